@@ -1,0 +1,196 @@
+#pragma once
+
+#include "app/skinproject.h"
+#include "slicer/box.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QCloseEvent;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QMouseEvent;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QVBoxLayout;
+class SpritesheetWindow;
+struct SkinInput;
+
+// The one window of the program. It holds the skin project as plain members
+// beside its widgets; each operation reads the widgets, asks the rules in
+// app/, editor/, slicer/ or packager/ and shows the result.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    MainWindow();
+    ~MainWindow() override;
+
+    void processSkin();
+    void addSkinFrameButton();
+    void removeSkinFrameButton();
+    void skinFrameChanged();
+    void updateFrame(QPushButton* button);
+    void updateSkinFrameButtons();
+    void updateInvert(int state);
+    void updateRotations(QAbstractButton* b);
+    void updateGender(QAbstractButton* b);
+    void updateCrouch();
+    void updateAngle(int unused);
+    void addMugshotSpriteDialog(QLabel* label, const QString& defaultText);
+    void addSoundsDialog(const QString& sounds, QLabel* label, QStringList& reference,
+                         const QString& defaultText);
+    void addSpritesheetDialog();
+    void processSpritesheet();
+    void windowGetPixel(QMouseEvent* event);
+    static bool setPNGOffset(const QString& imgPath, qint32 xOffset, qint32 yOffset);
+
+    // The form and the project as "Process Skin" reads them.
+    SkinInput skinInput() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildAttributesColumn();
+    void buildFrameRows();
+    void buildPreviewRows();
+    void buildSpritesheetRow();
+
+public:
+    // Frame of the window.
+    QGridLayout* layout = nullptr;
+    QWidget* widget = nullptr;
+    QVBoxLayout* skinAttributesLayout = nullptr;
+    QPushButton* processSkinButton = nullptr;
+    QVBoxLayout* skinRotator = nullptr;
+    QHBoxLayout* spritesheetLayout = nullptr;
+
+    // The skin project.
+    QList<Box> boundingBoxes;
+    QPointer<SpritesheetWindow> w;
+    QPixmap spritesheet;
+    const QStringList baseSounds = skinproject::baseSounds();
+    QStringList skinLandTrueName;
+    QStringList skinHLandTrueName;
+    QStringList skinPainTrueName;
+    QStringList skinCritTrueName;
+    QStringList skinDeathTrueName;
+    QStringList skinCritDieTrueName;
+    QStringList skinJumpTrueName;
+    QStringList skinTauntTrueName;
+    QString skinMugshotTrueName;
+    QString genderChoice;
+    SkinGrid skinDictionary;
+    QString skinFrameName;
+    QStringList skinFrameButton;
+    QPixmap skinImgTrue;
+    int skinRotationChoice = skinproject::defaultRotationMode;
+    QString spritesheetNameTrue;
+
+    // Attributes column.
+    QHBoxLayout* skinAuthorLayout = nullptr;
+    QLabel* skinAuthorNameLabel = nullptr;
+    QLineEdit* skinAuthorName = nullptr;
+    QHBoxLayout* skinDisplayLayout = nullptr;
+    QLabel* skinDisplayNameLabel = nullptr;
+    QLineEdit* skinDisplayName = nullptr;
+    QHBoxLayout* skinSpriteLayout = nullptr;
+    QLabel* skinSpriteNameLabel = nullptr;
+    QLineEdit* skinSpriteName = nullptr;
+    QHBoxLayout* skinCrouchSpriteLayout = nullptr;
+    QLabel* skinCrouchSpriteNameLabel = nullptr;
+    QLineEdit* skinCrouchSpriteName = nullptr;
+    QHBoxLayout* skinClassLayout = nullptr;
+    QLabel* skinClassLabel = nullptr;
+    QLineEdit* skinClassName = nullptr;
+
+    QHBoxLayout* skinLandLayout = nullptr;
+    QLabel* skinLandLabel = nullptr;
+    QLabel* skinLandName = nullptr;
+    QPushButton* skinLandButton = nullptr;
+    QHBoxLayout* skinHLandLayout = nullptr;
+    QLabel* skinHLandLabel = nullptr;
+    QLabel* skinHLandName = nullptr;
+    QPushButton* skinHLandButton = nullptr;
+    QHBoxLayout* skinPainLayout = nullptr;
+    QLabel* skinPainLabel = nullptr;
+    QLabel* skinPainName = nullptr;
+    QPushButton* skinPainButton = nullptr;
+    QHBoxLayout* skinCritLayout = nullptr;
+    QLabel* skinCritLabel = nullptr;
+    QLabel* skinCritName = nullptr;
+    QPushButton* skinCritButton = nullptr;
+    QHBoxLayout* skinDeathLayout = nullptr;
+    QLabel* skinDeathLabel = nullptr;
+    QLabel* skinDeathName = nullptr;
+    QPushButton* skinDeathButton = nullptr;
+    QHBoxLayout* skinCritDieLayout = nullptr;
+    QLabel* skinCritDieLabel = nullptr;
+    QLabel* skinCritDieName = nullptr;
+    QPushButton* skinCritDieButton = nullptr;
+    QHBoxLayout* skinJumpLayout = nullptr;
+    QLabel* skinJumpLabel = nullptr;
+    QLabel* skinJumpName = nullptr;
+    QPushButton* skinJumpButton = nullptr;
+    QHBoxLayout* skinTauntLayout = nullptr;
+    QLabel* skinTauntLabel = nullptr;
+    QLabel* skinTauntName = nullptr;
+    QPushButton* skinTauntButton = nullptr;
+
+    QHBoxLayout* skinMugshotSpriteLayout = nullptr;
+    QLabel* skinMugshotSpriteLabel = nullptr;
+    QLineEdit* skinMugshotSpriteName = nullptr;
+    QHBoxLayout* skinMugshotLayout = nullptr;
+    QLabel* skinMugshotLabel = nullptr;
+    QLabel* skinMugshotName = nullptr;
+    QPushButton* skinMugshotButton = nullptr;
+    QHBoxLayout* genderLayout = nullptr;
+    QLabel* genderLabel = nullptr;
+    QRadioButton* genderMale = nullptr;
+    QRadioButton* genderFemale = nullptr;
+    QRadioButton* genderOther = nullptr;
+    QButtonGroup* buttongroup1 = nullptr;
+
+    // Frame list.
+    QLabel* skinFrameLabel = nullptr;
+    QSlider* skinFrame = nullptr;
+    QGridLayout* skinFrameButtons = nullptr;
+    QList<QPushButton*> skinFrameButtonList;
+    QHBoxLayout* skinFrameAdders = nullptr;
+    QPushButton* skinFrameAddButton = nullptr;
+    QLineEdit* skinFrameToAdd = nullptr;
+    QPushButton* skinFrameRemoveButton = nullptr;
+
+    // Angle, rotation mode and preview.
+    QHBoxLayout* skinCrouchingLayout = nullptr;
+    QLabel* skinCrouchingLabel = nullptr;
+    QCheckBox* skinCrouchingShown = nullptr;
+    QLabel* skinImg = nullptr;
+    QLabel* skinAngleLabel = nullptr;
+    QSlider* skinAngle = nullptr;
+    QHBoxLayout* skinRotationsLayout = nullptr;
+    QLabel* skinRotationsLabel = nullptr;
+    QRadioButton* skinRotations1 = nullptr;
+    QRadioButton* skinRotations5 = nullptr;
+    QRadioButton* skinRotations8 = nullptr;
+    QButtonGroup* buttongroup2 = nullptr;
+    QHBoxLayout* skinInvertLayout = nullptr;
+    QLabel* skinInvertLabel = nullptr;
+    QCheckBox* skinInvert = nullptr;
+
+    // Spritesheet row.
+    QLabel* spritesheetLabel = nullptr;
+    QPushButton* spritesheetButton = nullptr;
+    QPushButton* spritesheetButton2 = nullptr;
+};

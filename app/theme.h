@@ -1,0 +1,7 @@
+#pragma once
+
+class QApplication;
+
+// The program's dark look: the Fusion style with a dark palette whose
+// selection is purple with black text.
+void applyTheme(QApplication& app);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The angle slider's arithmetic: which angles each rotation mode offers,
+// and where the slider goes when the mode or the invert switch changes.
+namespace anglerules {
+
+struct Range {
+    int minimum = 0;
+    int maximum = 0;
+};
+
+// What a handler does to the slider: set the range (the slider clamps its
+// value), then, if given, set the value.
+struct SliderMove {
+    Range range;
+    std::optional<int> value;
+};
+
+Range angleRange(int rotationMode, bool invert);
+int angleDigit(int angleIndex);            // 8 (360 degrees) uses the images of 0
+QString angleCaption(int angleIndex);      // "45°"
+
+// The invert switch changed; nothing moves outside mode 5.
+std::optional<SliderMove> invertSwitched(int rotationMode, bool checked, int angleIndex);
+// A rotation mode was chosen with the slider at angleIndex.
+SliderMove rotationModeChosen(int rotationMode, bool invert, int angleIndex);
+
+}  // namespace anglerules

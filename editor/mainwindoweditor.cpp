@@ -1,0 +1,234 @@
+// The frame-and-angle column of the main window: the frame list with its
+// buttons and slider, and the preview with its angle, rotation mode, invert
+// and crouch controls. The arithmetic lives in framelist and anglerules.
+
+#include "app/dialogs.h"
+#include "app/mainwindow.h"
+#include "editor/anglerules.h"
+#include "editor/framelist.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* caption(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    return label;
+}
+
+void applyMove(QSlider* slider, const anglerules::SliderMove& move)
+{
+    // Each step may emit valueChanged and refresh the preview on its own.
+    slider->setRange(move.range.minimum, move.range.maximum);
+    if (move.value)
+        slider->setValue(*move.value);
+}
+
+}  // namespace
+
+void MainWindow::buildFrameRows()
+{
+    skinFrameLabel = caption("Frame " + skinFrameName);
+    skinRotator->addWidget(skinFrameLabel);
+
+    skinFrame = new QSlider(Qt::Horizontal);
+    skinFrame->setRange(0, framelist::sliderMaximumFor(skinFrameButton.size()));
+    skinFrame->setSingleStep(1);
+    connect(skinFrame, &QSlider::valueChanged, this, &MainWindow::skinFrameChanged);
+    skinRotator->addWidget(skinFrame);
+
+    skinFrameButtons = new QGridLayout;
+    for (int k = 0; k < skinproject::frameCharacters.size(); ++k) {
+        auto* button = new QPushButton;
+        button->setObjectName(QStringLiteral("skinFrame%1").arg(k + 1));
+        connect(button, &QPushButton::pressed, this, [this, button] { updateFrame(button); });
+        skinFrameButtons->addWidget(button, k / 5, k % 5);
+        skinFrameButtonList.append(button);
+    }
+    updateSkinFrameButtons();
+    skinRotator->addLayout(skinFrameButtons);
+
+    skinFrameAdders = new QHBoxLayout;
+    skinFrameAddButton = new QPushButton(QStringLiteral("+"));
+    connect(skinFrameAddButton, &QPushButton::pressed, this, &MainWindow::addSkinFrameButton);
+    skinFrameToAdd = new QLineEdit;
+    skinFrameToAdd->setMaxLength(1);
+    skinFrameToAdd->setPlaceholderText(framelist::nextFreeFrameCharacter(skinFrameButton));
+    skinFrameRemoveButton = new QPushButton(QStringLiteral("-"));
+    connect(skinFrameRemoveButton, &QPushButton::pressed, this, &MainWindow::removeSkinFrameButton);
+    skinFrameAdders->addWidget(skinFrameAddButton);
+    skinFrameAdders->addWidget(skinFrameToAdd);
+    skinFrameAdders->addWidget(skinFrameRemoveButton);
+    skinRotator->addLayout(skinFrameAdders);
+}
+
+void MainWindow::buildPreviewRows()
+{
+    skinCrouchingLayout = new QHBoxLayout;
+    skinCrouchingLabel = new QLabel(QStringLiteral("Show Crouch Frame:"));
+    skinCrouchingShown = new QCheckBox;
+    connect(skinCrouchingShown, &QCheckBox::stateChanged, this, &MainWindow::updateCrouch);
+    skinCrouchingLayout->addWidget(skinCrouchingLabel);
+    skinCrouchingLayout->addWidget(skinCrouchingShown);
+    skinRotator->addLayout(skinCrouchingLayout);
+
+    skinImg = new QLabel;
+    skinImg->setMinimumSize(640, 480);
+    skinImg->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    if (!skinImgTrue.isNull())
+        skinImg->setPixmap(skinImgTrue.scaledToHeight(skinImgTrue.height() * 8));
+    skinRotator->addWidget(skinImg);
+
+    skinAngleLabel = caption(anglerules::angleCaption(0));
+    skinRotator->addWidget(skinAngleLabel);
+
+    const anglerules::Range range = anglerules::angleRange(skinRotationChoice, false);
+    skinAngle = new QSlider(Qt::Horizontal);
+    skinAngle->setRange(range.minimum, range.maximum);
+    skinAngle->setSingleStep(1);
+    connect(skinAngle, &QSlider::valueChanged, this, &MainWindow::updateAngle);
+    skinRotator->addWidget(skinAngle);
+
+    skinRotationsLayout = new QHBoxLayout;
+    skinRotationsLabel = new QLabel(QStringLiteral("Rotations:"));
+    skinRotations1 = new QRadioButton(QStringLiteral("1"));
+    skinRotations5 = new QRadioButton(QStringLiteral("5"));
+    skinRotations8 = new QRadioButton(QStringLiteral("8"));
+    buttongroup2 = new QButtonGroup(this);
+    skinRotationsLayout->addWidget(skinRotationsLabel);
+    for (QRadioButton* button : {skinRotations1, skinRotations5, skinRotations8}) {
+        buttongroup2->addButton(button);
+        skinRotationsLayout->addWidget(button);
+    }
+    skinRotations5->setChecked(true);
+    for (QRadioButton* button : {skinRotations1, skinRotations5, skinRotations8})
+        connect(button, &QRadioButton::toggled, this, [this, button] { updateRotations(button); });
+    skinRotator->addLayout(skinRotationsLayout);
+
+    skinInvertLayout = new QHBoxLayout;
+    skinInvertLabel = new QLabel(QStringLiteral("Invert Rotation:"));
+    skinInvert = new QCheckBox;
+    connect(skinInvert, &QCheckBox::stateChanged, this, &MainWindow::updateInvert);
+    skinInvertLayout->addWidget(skinInvertLabel);
+    skinInvertLayout->addWidget(skinInvert);
+    skinRotator->addLayout(skinInvertLayout);
+}
+
+void MainWindow::addSkinFrameButton()
+{
+    const QString typed = skinFrameToAdd->text();
+    skinFrameToAdd->clear();
+    switch (framelist::addFrame(skinFrameButton, typed)) {
+    case framelist::AddOutcome::NothingTyped:
+        return;
+    case framelist::AddOutcome::AlreadyAdded:
+        showError(this, framelist::alreadyAddedMessage);
+        return;
+    case framelist::AddOutcome::Invalid:
+        showError(this, framelist::invalidMessage);
+        return;
+    case framelist::AddOutcome::Added:
+        break;
+    }
+    const int value = skinFrame->value();
+    skinFrame->setRange(0, framelist::sliderMaximumFor(skinFrameButton.size()));
+    skinFrame->setValue(framelist::sliderPositionFor(value, skinFrameButton.size()));
+    updateSkinFrameButtons();
+    // The slider did not move, but the entry under it may have changed.
+    skinFrameChanged();
+    skinFrameToAdd->setPlaceholderText(framelist::nextFreeFrameCharacter(skinFrameButton));
+}
+
+void MainWindow::removeSkinFrameButton()
+{
+    const QString typed = skinFrameToAdd->text();
+    skinFrameToAdd->clear();
+    if (!framelist::removeFrame(skinFrameButton, typed))
+        return;
+    const int value = skinFrame->value();
+    skinFrame->setRange(0, framelist::sliderMaximumFor(skinFrameButton.size()));
+    skinFrame->setValue(framelist::sliderPositionFor(value, skinFrameButton.size()));
+    updateSkinFrameButtons();
+    if (!skinFrameButton.isEmpty())
+        skinFrameChanged();
+    skinFrameToAdd->setPlaceholderText(framelist::nextFreeFrameCharacter(skinFrameButton));
+}
+
+void MainWindow::skinFrameChanged()
+{
+    // With an empty list there is no entry under the slider: the last
+    // current frame stays, so the preview keeps showing it and a pick still
+    // has a grid entry to go to.
+    const int position = skinFrame->value();
+    if (position >= 0 && position < skinFrameButton.size())
+        skinFrameName = skinFrameButton.at(position);
+    skinFrameLabel->setText("Frame " + skinFrameName);
+    updateAngle(skinAngle->value());
+}
+
+void MainWindow::updateFrame(QPushButton* button)
+{
+    const int position = skinFrameButton.indexOf(button->text());
+    if (position >= 0)
+        skinFrame->setValue(position);
+}
+
+void MainWindow::updateSkinFrameButtons()
+{
+    for (int k = 0; k < skinFrameButtonList.size(); ++k) {
+        QPushButton* button = skinFrameButtonList.at(k);
+        if (k >= skinFrameButton.size()) {
+            button->hide();
+        } else {
+            button->setText(skinFrameButton.at(k));
+            button->show();
+        }
+    }
+}
+
+void MainWindow::updateInvert(int state)
+{
+    if (const auto move =
+            anglerules::invertSwitched(skinRotationChoice, state == Qt::Checked, skinAngle->value()))
+        applyMove(skinAngle, *move);
+}
+
+void MainWindow::updateRotations(QAbstractButton* b)
+{
+    if (!b->isChecked())
+        return;
+    skinRotationChoice = b->text().toInt();
+    applyMove(skinAngle, anglerules::rotationModeChosen(skinRotationChoice, skinInvert->isChecked(),
+                                                         skinAngle->value()));
+}
+
+void MainWindow::updateCrouch()
+{
+    updateAngle(skinAngle->value());
+}
+
+void MainWindow::updateAngle(int)
+{
+    const int index = skinAngle->value();
+    skinAngleLabel->setText(anglerules::angleCaption(index));
+    const QString key = skinFrameName + QString::number(anglerules::angleDigit(index));
+    const SpritePaths paths = skinDictionary.value(key);
+    // Read from disk every time: the file may have changed since the last look.
+    skinImgTrue = QPixmap(skinCrouchingShown->isChecked() ? paths.second : paths.first);
+    if (skinImgTrue.isNull())
+        skinImg->clear();
+    else
+        skinImg->setPixmap(skinImgTrue.scaledToHeight(skinImgTrue.height() * 8));
+}

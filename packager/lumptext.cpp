@@ -1,0 +1,37 @@
+#include "packager/lumptext.h"
+
+#include <QFile>
+
+QString LumpText::lineEnd()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("\r\n");
+#else
+    return QStringLiteral("\n");
+#endif
+}
+
+QString LumpText::join(const QStringList& lines, bool finalBreak)
+{
+    QString text = lines.join(lineEnd());
+    if (finalBreak && !lines.isEmpty())
+        text += lineEnd();
+    return text;
+}
+
+bool LumpText::write(const QString& path, const QString& text, QString* error)
+{
+    // Line ends are already native; open without QIODevice::Text so that
+    // Windows does not turn "\r\n" into "\r\r\n".
+    const QByteArray bytes = text.toLocal8Bit();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *error = QStringLiteral("Cannot write '%1': %2").arg(path, file.errorString());
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        *error = QStringLiteral("Cannot write '%1': %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}

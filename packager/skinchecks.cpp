@@ -1,0 +1,222 @@
+#include "packager/skinchecks.h"
+
+#include "packager/textrules.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSize>
+#include <QStringList>
+
+// The checks read the project in a fixed order and stop at the first
+// failure, so that the user always sees the earliest problem and nothing is
+// written for input that would fail. A warning answered Ignore goes on; the
+// packager then leaves out what the warning was about, because that part
+// lacks one of the two values it needs.
+
+using textrules::codePointLength;
+using textrules::isAscii;
+using textrules::isAsciiName;
+
+namespace {
+
+const QString forbiddenDisplayCharacters = QStringLiteral("\\/:*?\"<>|");
+
+QString quoted(const QString& path)
+{
+    return QLatin1Char('\'') + path + QLatin1Char('\'');
+}
+
+QString cannotOpen(const QString& path)
+{
+    return QStringLiteral("Cannot open ") + quoted(path);
+}
+
+QString invalidCharactersIn(const QString& path)
+{
+    return QStringLiteral("Invalid characters in ") + quoted(path);
+}
+
+// A folder of that name does not count: the packager copies files.
+bool exists(const QString& path)
+{
+    return QFileInfo(path).isFile();
+}
+
+// Blanks alone would leave nothing once the archive and sound names drop
+// them, and the sound prefix "skin//" reads as a comment to the engine.
+bool isBlankOnly(const QString& text)
+{
+    for (const QChar c : text)
+        if (c != QLatin1Char(' '))
+            return false;
+    return true;
+}
+
+bool holdsForbiddenCharacter(const QString& text)
+{
+    for (const QChar c : text)
+        if (forbiddenDisplayCharacters.contains(c))
+            return true;
+    return false;
+}
+
+QString forbiddenCharactersText()
+{
+    QStringList listed;
+    for (const QChar c : forbiddenDisplayCharacters)
+        listed << QString(c);
+    return QStringLiteral("Skin display name cannot contain any of the follow characters:\n")
+           + listed.join(QLatin1Char(' '));
+}
+
+SpritePaths gridEntry(const SkinInput& in, const QString& frame, int digit)
+{
+    return in.grid.value(frame + QString::number(digit));
+}
+
+// Slicer pieces live in .tempassets/, the shipped placeholders do not.
+bool anyPickedCrouchingSprite(const SkinInput& in)
+{
+    for (const QString& frame : in.frames)
+        for (int digit = 0; digit < 8; ++digit)
+            if (gridEntry(in, frame, digit).second.contains(QLatin1String(".tempassets")))
+                return true;
+    return false;
+}
+
+// Reads the header only where the format allows; an invalid size means the
+// file is not an image we can read.
+QSize imageSize(const QString& path)
+{
+    QImageReader reader(path);
+    if (!reader.canRead())
+        return QSize();
+    const QSize size = reader.size();
+    return size.isValid() ? size : reader.read().size();
+}
+
+bool stop(CheckReporter& reporter, const QString& text)
+{
+    reporter.error(text);
+    return false;
+}
+
+bool checkNames(const SkinInput& in, CheckReporter& reporter)
+{
+    if (!isAscii(in.authorName))
+        return stop(reporter, QStringLiteral("Invalid characters in author name."));
+    if (isBlankOnly(in.displayName))
+        return stop(reporter, QStringLiteral("Please enter a skin display name."));
+    if (holdsForbiddenCharacter(in.displayName))
+        return stop(reporter, forbiddenCharactersText());
+    if (!isAscii(in.displayName))
+        return stop(reporter, QStringLiteral("Invalid characters in skin display name."));
+    if (codePointLength(in.spriteName) != 4)
+        return stop(reporter, QStringLiteral("Please enter a 4 character sprite name."));
+    if (!isAsciiName(in.spriteName))
+        return stop(reporter, QStringLiteral("Invalid characters in skin sprite name."));
+    return true;
+}
+
+bool checkCrouchingName(const SkinInput& in, CheckReporter& reporter)
+{
+    if (in.crouchSpriteName.isEmpty()) {
+        return !anyPickedCrouchingSprite(in)
+               || reporter.ignoreWarning(
+                   QStringLiteral("Please enter a 4 digit crouching sprite name.\n"
+                                  "Ignore to skip crouching sprites."));
+    }
+    if (codePointLength(in.crouchSpriteName) != 4)
+        return stop(reporter, QStringLiteral("Please enter a 4 character crouching sprite name."));
+    if (!isAsciiName(in.crouchSpriteName))
+        return stop(reporter, QStringLiteral("Invalid characters in crouching sprite name."));
+    return true;
+}
+
+bool checkClass(const SkinInput& in, CheckReporter& reporter)
+{
+    if (in.className.isEmpty())
+        return stop(reporter, QStringLiteral("Please enter a class."));
+    if (!isAscii(in.className))
+        return stop(reporter, QStringLiteral("Invalid characters in class name."));
+    return true;
+}
+
+bool checkMugshotImage(const SkinInput& in, CheckReporter& reporter)
+{
+    const QString& path = in.mugshotPath;
+    if (path.isEmpty())
+        return true;
+    const QString stem = skinproject::stemOf(path);
+    if (codePointLength(stem) != 8)
+        return stop(reporter,
+                    QStringLiteral("Please choose a mugshot sprite with an 8 character name."));
+    if (!isAsciiName(stem))
+        return stop(reporter, invalidCharactersIn(path));
+    if (in.mugshotSpriteName.isEmpty()
+        && !reporter.ignoreWarning(QStringLiteral("Please enter a 3 digit mugshot sprite name.\n"
+                                                  "Ignore to skip mugshot sprite.")))
+        return false;
+    // Still checked after Ignore: a broken pick is reported either way.
+    if (!exists(path))
+        return stop(reporter, cannotOpen(path));
+    const QSize size = imageSize(path);
+    if (!size.isValid())
+        return stop(reporter, cannotOpen(path));
+    if (size != QSize(32, 32))
+        return stop(reporter, QStringLiteral("Mugshot sprite must be 32x32 pixels"));
+    return true;
+}
+
+bool checkMugshotName(const SkinInput& in, CheckReporter& reporter)
+{
+    if (in.mugshotSpriteName.isEmpty())
+        return true;
+    if (codePointLength(in.mugshotSpriteName) != 3)
+        return stop(reporter, QStringLiteral("Please enter a 3 digit mugshot sprite name."));
+    if (!isAsciiName(in.mugshotSpriteName))
+        return stop(reporter, QStringLiteral("Invalid characters in mugshot sprite name."));
+    return !in.mugshotPath.isEmpty()
+           || reporter.ignoreWarning(
+               QStringLiteral("Please choose a 32x32 pixel mugshot sprite with an 8 character "
+                              "name.\nIgnore to skip mugshot sprite."));
+}
+
+// Crouching images are checked even without a crouching sprite name.
+bool checkGridImages(const SkinInput& in, CheckReporter& reporter)
+{
+    for (const QString& frame : in.frames) {
+        for (int digit = 0; digit < 8; ++digit) {
+            const SpritePaths paths = gridEntry(in, frame, digit);
+            if (!exists(paths.first))
+                return stop(reporter, cannotOpen(paths.first));
+            if (!exists(paths.second))
+                return stop(reporter, cannotOpen(paths.second));
+        }
+    }
+    return true;
+}
+
+// Only the file name goes into the archive, so only it must be ASCII.
+bool checkSoundFiles(const SkinInput& in, CheckReporter& reporter)
+{
+    for (const QStringList& chosen : in.sounds) {
+        for (const QString& path : chosen) {
+            if (!isAscii(skinproject::fileNameOf(path)))
+                return stop(reporter, invalidCharactersIn(path));
+            if (!exists(path))
+                return stop(reporter, cannotOpen(path));
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool runSkinChecks(const SkinInput& input, CheckReporter& reporter)
+{
+    return checkNames(input, reporter) && checkCrouchingName(input, reporter)
+           && checkClass(input, reporter) && checkMugshotImage(input, reporter)
+           && checkMugshotName(input, reporter) && checkGridImages(input, reporter)
+           && checkSoundFiles(input, reporter);
+}

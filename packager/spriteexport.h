@@ -1,0 +1,22 @@
+#pragma once
+
+#include "packager/skininput.h"
+
+#include <QString>
+
+// Writes the skin's sprites into the staging folder under their lump names,
+// each with its draw offset at the middle of its bottom row, so the engine
+// stands the sprite on the floor.
+class SpriteExport {
+public:
+    // Makes <staging>/sprites, sprites/standing and sprites/crouching, then
+    // writes the views the rotation mode uses for every frame of the list:
+    // standing ones always, crouching ones when a crouch sprite name is set.
+    // Stops at the first failure with *error set.
+    static bool run(const SkinInput& input, const QString& stagingPath, QString* error);
+
+    // One sprite: a copy of `source` with its permission bits and offsets
+    // x = width / 2, y = height - 1. A copy whose source already holds those
+    // offsets is byte for byte the source and keeps its times too.
+    static bool writeSprite(const QString& source, const QString& target, QString* error);
+};

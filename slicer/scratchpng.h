@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// Writing the slicer's scratch images. They are as large as the sheet and
+// written three times per sheet, so they trade size for speed: no row
+// filter and the fastest deflate level, which keeps them a few percent of
+// the raw size on sheets with large flat areas.
+namespace scratchpng {
+
+// Writes an RGBA8888 image as an 8-bit RGBA PNG. On failure returns false and
+// puts the reason into `error`.
+bool write(const QImage& rgba, const QString& path, QString* error);
+
+}  // namespace scratchpng

@@ -1,0 +1,147 @@
+#include "slicer/sheetslicer.h"
+
+#include "slicer/scratchpng.h"
+#include "slicer/segmentation.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+
+namespace sheetslicer {
+
+namespace {
+
+QString quoted(const QString& path)
+{
+    return QLatin1Char('\'') + path + QLatin1Char('\'');
+}
+
+QString cannotRead(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Cannot read %1: %2.").arg(quoted(path), reason);
+}
+
+QString cannotWrite(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Cannot write %1: %2.").arg(quoted(path), reason);
+}
+
+QString noMemory(const QSize& size)
+{
+    return QStringLiteral("not enough memory for a %1 x %2 image").arg(size.width()).arg(size.height());
+}
+
+// Only PNG is a spritesheet: a file of another format is refused even when
+// the image library could read it.
+QImage readPng(const QString& path, QString* error, const QRect& clip = QRect())
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    if (!clip.isNull())
+        reader.setClipRect(clip);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        *error = cannotRead(path, reader.errorString());
+        return image;
+    }
+    const QSize size = image.size();
+    image = std::move(image).convertToFormat(QImage::Format_RGBA8888);
+    if (image.isNull())
+        *error = cannotRead(path, noMemory(size));
+    return image;
+}
+
+bool writeScratch(const QImage& image, const QString& path, QString* error)
+{
+    QString reason;
+    if (scratchpng::write(image, path, &reason))
+        return true;
+    *error = cannotWrite(path, reason);
+    return false;
+}
+
+}  // namespace
+
+QString transparentPath(const QString& scratchDir)
+{
+    return scratchDir + QStringLiteral("/spritesheet_transparent.png");
+}
+
+QString drawnPath(const QString& scratchDir)
+{
+    return scratchDir + QStringLiteral("/spritesheet_drawn.png");
+}
+
+QString borderedPath(const QString& scratchDir)
+{
+    return scratchDir + QStringLiteral("/spritesheet_bordered.png");
+}
+
+QString piecePath(const QString& scratchDir, int n)
+{
+    return scratchDir + QStringLiteral("/spritesheet_piece_%1.png").arg(n);
+}
+
+SliceResult slice(const QString& sheetPath, const QString& scratchDir)
+{
+    SliceResult result;
+    if (!QDir().mkpath(scratchDir)) {
+        result.error = QStringLiteral("Cannot create the folder %1.").arg(quoted(scratchDir));
+        return result;
+    }
+    QImage sheet = readPng(sheetPath, &result.error);
+    if (sheet.isNull())
+        return result;
+
+    const quint32 marker = segmentation::removeBackground(sheet);
+    if (!writeScratch(sheet, transparentPath(scratchDir), &result.error))
+        return result;
+
+    // Each scratch image is written and dropped before the next one is made,
+    // so at most two sheet-sized images are alive at once.
+    {
+        QImage drawn = sheet.copy();
+        if (drawn.isNull()) {
+            result.error = cannotWrite(drawnPath(scratchDir), noMemory(sheet.size()));
+            return result;
+        }
+        result.boxes = segmentation::findBoxes(sheet, marker, &drawn);
+        if (!writeScratch(drawn, drawnPath(scratchDir), &result.error)) {
+            result.boxes.clear();
+            return result;
+        }
+    }
+
+    segmentation::outlineBoxes(sheet, result.boxes);
+    if (!writeScratch(sheet, borderedPath(scratchDir), &result.error)) {
+        result.boxes.clear();
+        return result;
+    }
+    result.bordered = std::move(sheet);
+    result.ok = true;
+    return result;
+}
+
+PieceResult cropPiece(const QString& scratchDir, const Box& box)
+{
+    PieceResult result;
+    const QRect rect(QPoint(box.minX, box.minY), QPoint(box.maxX, box.maxY));
+    const QImage piece = readPng(transparentPath(scratchDir), &result.error, rect);
+    if (piece.isNull())
+        return result;
+    int n = 0;
+    while (QFileInfo::exists(piecePath(scratchDir, n)))
+        ++n;
+    const QString path = piecePath(scratchDir, n);
+    QImageWriter writer(path, "png");
+    if (!writer.write(piece)) {
+        result.error = cannotWrite(path, writer.errorString());
+        return result;
+    }
+    result.path = path;
+    result.ok = true;
+    return result;
+}
+
+}  // namespace sheetslicer

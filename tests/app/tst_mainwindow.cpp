@@ -1,0 +1,214 @@
+#include "app/mainwindow.h"
+#include "app/theme.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/workdir.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include "slicer/spritesheetwindow.h"
+#include <QCheckBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStyle>
+#include <QtTest>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void startValues_data();
+    void startValues();
+    void gridAndListsAtStart();
+    void frameOfTheWindow();
+    void themeColours_data();
+    void themeColours();
+    void closeEmptiesScratchFolder();
+    void closeWithoutScratchFolder();
+};
+
+void TestMainWindow::initTestCase()
+{
+    applyTheme(*qApp);
+}
+
+void TestMainWindow::startValues_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("title") << "title" << "Morvadel";
+    QTest::newRow("current frame") << "skinFrameName" << "A";
+    QTest::newRow("frame caption") << "skinFrameLabel" << "Frame A";
+    QTest::newRow("rotation mode") << "skinRotationChoice" << "5";
+    QTest::newRow("gender") << "genderChoice" << "Male";
+    QTest::newRow("mugshot path") << "skinMugshotTrueName" << "";
+    QTest::newRow("mugshot label") << "skinMugshotName" << "[None]";
+    QTest::newRow("spritesheet path") << "spritesheetNameTrue" << "";
+    QTest::newRow("spritesheet label") << "spritesheetLabel" << "[None]";
+    QTest::newRow("angle caption") << "skinAngleLabel" << QString::fromUtf8("0°");
+    QTest::newRow("angle range") << "skinAngle range" << "0..4 at 0";
+    QTest::newRow("frame slider") << "skinFrame range" << "0..7 at 0";
+    QTest::newRow("frame entry") << "skinFrameToAdd" << "'' placeholder I";
+    QTest::newRow("class field") << "skinClassName" << "Megaman";
+    QTest::newRow("invert") << "skinInvert" << "off";
+    QTest::newRow("crouch") << "skinCrouchingShown" << "off";
+    QTest::newRow("rotation button") << "checked rotation" << "5";
+    QTest::newRow("gender button") << "checked gender" << "Male";
+    QTest::newRow("boxes") << "boundingBoxes" << "0";
+    QTest::newRow("selector") << "w" << "none";
+}
+
+void TestMainWindow::startValues()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, expected);
+    WorkDir dir;
+    MainWindow window;
+    const auto range = [](QSlider* s) {
+        return QStringLiteral("%1..%2 at %3").arg(s->minimum()).arg(s->maximum()).arg(s->value());
+    };
+    const QMap<QString, QString> actual = {
+        {"title", window.windowTitle()},
+        {"skinFrameName", window.skinFrameName},
+        {"skinFrameLabel", window.skinFrameLabel->text()},
+        {"skinRotationChoice", QString::number(window.skinRotationChoice)},
+        {"genderChoice", window.genderChoice},
+        {"skinMugshotTrueName", window.skinMugshotTrueName},
+        {"skinMugshotName", window.skinMugshotName->text()},
+        {"spritesheetNameTrue", window.spritesheetNameTrue},
+        {"spritesheetLabel", window.spritesheetLabel->text()},
+        {"skinAngleLabel", window.skinAngleLabel->text()},
+        {"skinAngle range", range(window.skinAngle)},
+        {"skinFrame range", range(window.skinFrame)},
+        {"skinFrameToAdd", "'" + window.skinFrameToAdd->text() + "' placeholder "
+                               + window.skinFrameToAdd->placeholderText()},
+        {"skinClassName", window.skinClassName->text()},
+        {"skinInvert", window.skinInvert->isChecked() ? "on" : "off"},
+        {"skinCrouchingShown", window.skinCrouchingShown->isChecked() ? "on" : "off"},
+        {"checked rotation", window.buttongroup2->checkedButton()->text()},
+        {"checked gender", window.buttongroup1->checkedButton()->text()},
+        {"boundingBoxes", QString::number(window.boundingBoxes.size())},
+        {"w", window.w ? "set" : "none"},
+    };
+    QVERIFY2(actual.contains(what), qPrintable(what));
+    QCOMPARE(actual.value(what), expected);
+}
+
+void TestMainWindow::gridAndListsAtStart()
+{
+    WorkDir dir;
+    MainWindow window;
+    QCOMPARE(window.skinDictionary, skinproject::defaultGrid());
+    QCOMPARE(window.skinFrameButton, skinproject::defaultFrameList());
+    QCOMPARE(window.baseSounds, skinproject::baseSounds());
+    for (const QStringList* list :
+         {&window.skinLandTrueName, &window.skinHLandTrueName, &window.skinPainTrueName,
+          &window.skinCritTrueName, &window.skinDeathTrueName, &window.skinCritDieTrueName,
+          &window.skinJumpTrueName, &window.skinTauntTrueName})
+        QVERIFY(list->isEmpty());
+    // Buttons 1..8 read A..H; the others are hidden.
+    QCOMPARE(window.skinFrameButtonList.size(), 29);
+    for (int k = 0; k < 29; ++k) {
+        QCOMPARE(window.skinFrameButtonList[k]->isVisible(), k < 8);
+        if (k < 8)
+            QCOMPARE(window.skinFrameButtonList[k]->text(), QString(QChar('A' + k)));
+    }
+    // The preview shows frame A standing at 0 degrees, eight times enlarged.
+    const QImage base(".baseassets/BLS7A1.png");
+    QVERIFY(!base.isNull());
+    QCOMPARE(window.skinImgTrue.size(), base.size());
+    QCOMPARE(window.skinImg->pixmap()->height(), base.height() * 8);
+}
+
+void TestMainWindow::frameOfTheWindow()
+{
+    WorkDir dir;
+    MainWindow window;
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.centralWidget(), window.widget);
+    QVERIFY(window.processSkinButton->minimumWidth() >= 640);
+    QVERIFY(window.processSkinButton->width() >= 640);
+    QCOMPARE(window.skinImg->minimumSize(), QSize(640, 480));
+    QCOMPARE(window.layout->rowStretch(0), 1);
+    QCOMPARE(window.layout->rowStretch(1), 0);
+    QCOMPARE(window.layout->rowStretch(2), 0);
+    int row, column, rowSpan, columnSpan;
+    window.layout->getItemPosition(window.layout->indexOf(window.processSkinButton), &row, &column,
+                                   &rowSpan, &columnSpan);
+    QCOMPARE(QList<int>({row, column, rowSpan, columnSpan}), QList<int>({2, 0, 1, 1}));
+
+    // Extra height goes to the columns; the bottom row keeps its height.
+    window.resize(window.width(), window.height());
+    QApplication::processEvents();
+    const int buttonHeight = window.processSkinButton->height();
+    const int previewHeight = window.skinImg->height();
+    window.resize(window.width(), window.height() + 200);
+    QApplication::processEvents();
+    QCOMPARE(window.processSkinButton->height(), buttonHeight);
+    QVERIFY(window.skinImg->height() > previewHeight);
+}
+
+void TestMainWindow::themeColours_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("Window") << int(QPalette::Window) << QColor(53, 53, 53);
+    QTest::newRow("WindowText") << int(QPalette::WindowText) << QColor(Qt::white);
+    QTest::newRow("Base") << int(QPalette::Base) << QColor(15, 15, 15);
+    QTest::newRow("AlternateBase") << int(QPalette::AlternateBase) << QColor(53, 53, 53);
+    QTest::newRow("ToolTipBase") << int(QPalette::ToolTipBase) << QColor(Qt::white);
+    QTest::newRow("ToolTipText") << int(QPalette::ToolTipText) << QColor(Qt::white);
+    QTest::newRow("Text") << int(QPalette::Text) << QColor(Qt::white);
+    QTest::newRow("Button") << int(QPalette::Button) << QColor(53, 53, 53);
+    QTest::newRow("ButtonText") << int(QPalette::ButtonText) << QColor(Qt::white);
+    QTest::newRow("BrightText") << int(QPalette::BrightText) << QColor(Qt::red);
+    QTest::newRow("Highlight") << int(QPalette::Highlight) << QColor(198, 99, 255);
+    QTest::newRow("HighlightedText") << int(QPalette::HighlightedText) << QColor(Qt::black);
+}
+
+void TestMainWindow::themeColours()
+{
+    QFETCH(int, role);
+    QFETCH(QColor, colour);
+    QCOMPARE(QApplication::style()->objectName().toLower(), QStringLiteral("fusion"));
+    const QPalette palette = QApplication::palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        QCOMPARE(palette.color(group, QPalette::ColorRole(role)).rgb(), colour.rgb());
+}
+
+void TestMainWindow::closeEmptiesScratchFolder()
+{
+    WorkDir dir;
+    QVERIFY(WorkDir::writeFile(".tempassets/spritesheet_piece_0.png", "x"));
+    QVERIFY(WorkDir::writeFile(".tempassets/notes.txt", "x"));
+    QVERIFY(WorkDir::writeFile(".tempassets/.keep", "x"));
+    QVERIFY(WorkDir::writeFile(".tempassets/sub/inner.png", "x"));
+    {
+        MainWindow window;
+        QVERIFY(window.close());
+        QVERIFY(!window.isVisible());
+    }
+    QCOMPARE(QDir(".tempassets").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({".keep", "sub"}));
+    QVERIFY(QFile::exists(".tempassets/sub/inner.png"));
+}
+
+void TestMainWindow::closeWithoutScratchFolder()
+{
+    WorkDir dir(true, false);
+    ScriptedDialogs dialogs;
+    {
+        MainWindow window;
+        QVERIFY(window.close());
+    }
+    QVERIFY(!QFileInfo::exists(".tempassets"));
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

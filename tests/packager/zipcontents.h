@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// A finished archive opened again with libzip, entry by entry, so tests see
+// what a game would read.
+class ZipContents {
+public:
+    struct Entry {
+        QString name;
+        int method = -1;  // 8: deflate
+        QByteArray data;
+        QDateTime modified;
+    };
+
+    // False with *error set when the archive cannot be opened or read whole.
+    static bool read(const QString& path, QList<Entry>* entries, QString* error);
+    static QStringList names(const QList<Entry>& entries);  // sorted
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A scratch working directory holding a copy of the base assets and an empty
+// .tempassets/. It becomes the current directory while the object lives.
+class WorkDir {
+public:
+    explicit WorkDir(bool withBaseAssets = true, bool withTempAssets = true);
+    ~WorkDir();
+    WorkDir(const WorkDir&) = delete;
+    WorkDir& operator=(const WorkDir&) = delete;
+
+    bool isValid() const { return dir_.isValid(); }
+    QString path() const { return dir_.path(); }
+    QString filePath(const QString& relative) const { return dir_.filePath(relative); }
+
+    // Writes a small opaque RGBA PNG of the given size, creating folders.
+    static bool writePng(const QString& path, int width, int height,
+                         unsigned rgba = 0xff3366ccu);
+    static bool writeFile(const QString& path, const QByteArray& bytes);
+    static QByteArray readFile(const QString& path);
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};

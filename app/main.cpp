@@ -1,3 +1,4 @@
+#include "app/cornerplacement.h"
 #include "app/mainwindow.h"
 #include "app/theme.h"
 
@@ -24,7 +25,7 @@ int main(int, char**)
     QApplication::setWindowIcon(QIcon(QStringLiteral(".baseassets/brolm.ico")));
 
     MainWindow window;
-    window.move(0, 0);
+    CornerPlacement::apply(&window);
     app.exec();
     return 0;
 }

@@ -40,10 +40,15 @@ QString warning(const QString& text)
     return box("warning", text);
 }
 
-QStringList shownBoxes(const ScriptedDialogs& dialogs, const QWidget* window)
+// Every box and file dialog in the order shown, in the form box() writes.
+QStringList shownDialogs(const ScriptedDialogs& dialogs, const QWidget* window)
 {
     QStringList result;
     for (const ScriptedDialogs::Shown& s : dialogs.shown) {
+        if (s.kind != "critical" && s.kind != "warning" && s.kind != "information") {
+            result << s.kind + " | " + s.title;
+            continue;
+        }
         QString buttons = s.buttons == (QMessageBox::Ok | QMessageBox::Ignore) ? "Ok+Ignore"
                           : s.buttons == QMessageBox::Ok                        ? "Ok"
                                                                                 : "other";
@@ -220,7 +225,7 @@ void ChecksButtonTest::firstFailureStopsTheRun()
     const QStringList before = snapshot();
     press(window);
 
-    QCOMPARE(shownBoxes(dialogs, &window), boxes);  // no destination dialog either
+    QCOMPARE(shownDialogs(dialogs, &window), boxes);  // no destination dialog either
     QVERIFY(!QFileInfo::exists("library"));
     QCOMPARE(snapshot(), before);
 }
@@ -271,8 +276,9 @@ void ChecksButtonTest::ignoredWarningLeavesPartOut()
     QStringList expected;
     if (!warned.isEmpty())
         expected << warning(warned);
+    expected << "directory | Select skin destination";
     expected << box("information", "Skin generated successfully at '" + archivePath + "'.");
-    QCOMPARE(shownBoxes(dialogs, &window), expected);
+    QCOMPARE(shownDialogs(dialogs, &window), expected);
 
     const QMap<QString, QByteArray> archive = readArchive(archivePath);
     QVERIFY(archive.contains("SKININFO.txt"));

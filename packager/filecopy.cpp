@@ -16,9 +16,10 @@ bool FileCopy::read(const QString& path, Source* source, QString* error)
 
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("Cannot read '%1': %2")
-                     .arg(path, info.isDir() ? QStringLiteral("it is a folder")
-                                             : file.errorString());
+        const QString reason = !info.exists() ? QStringLiteral("no such file")
+                               : info.isDir() ? QStringLiteral("it is a folder")
+                                              : file.errorString();
+        *error = QStringLiteral("Cannot read '%1': %2").arg(path, reason);
         return false;
     }
     source->bytes = file.readAll();

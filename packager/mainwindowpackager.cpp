@@ -1,6 +1,65 @@
-// PLACEHOLDER written by the lead so that the window builds before the
-// packager's window code lands. The packager engineer replaces this file.
+// "Process Skin": the window asks the questions and shows the boxes; the
+// packager core does the work on plain values.
+#include "app/dialogs.h"
 #include "app/mainwindow.h"
+#include "packager/pngoffset.h"
+#include "packager/skinchecks.h"
+#include "packager/skinpackager.h"
 
-void MainWindow::processSkin() {}
-bool MainWindow::setPNGOffset(const QString&, qint32, qint32) { return false; }
+#include <QFileInfo>
+
+namespace {
+
+// Shows the boxes of the input checks on the window.
+class WindowCheckReporter : public CheckReporter {
+public:
+    explicit WindowCheckReporter(QWidget* window) : window_(window) {}
+    void error(const QString& text) override { showError(window_, text); }
+    bool ignoreWarning(const QString& text) override { return warningIgnored(window_, text); }
+
+private:
+    QWidget* window_;
+};
+
+}  // namespace
+
+void MainWindow::processSkin()
+{
+    const SkinInput input = skinInput();
+    WindowCheckReporter reporter(this);
+    if (!runSkinChecks(input, reporter))
+        return;
+
+    const QString folder = Dialogs::current().getExistingDirectory(
+        this, QStringLiteral("Select skin destination"), QString());
+    if (folder.isEmpty()) {
+        showError(this, QStringLiteral("Please provide a directory for the skin."));
+        return;
+    }
+    const QString filePath = SkinPackager::destinationPath(folder, input.displayName);
+
+    // The old archive stays until the new one is complete; here it is only
+    // made sure that it can be replaced then.
+    if (QFileInfo(filePath).isFile()) {
+        if (!warningIgnored(this, QStringLiteral("Destination skin already exists. Ignore to "
+                                                 "overwrite previous skin of same name.")))
+            return;
+        if (!SkinPackager::mayReplace(filePath)) {
+            showError(this, QStringLiteral("Unable to remove old skin file. File is in use."));
+            return;
+        }
+    }
+
+    const SkinPackager::Result result = SkinPackager::package(input, filePath);
+    if (!result.ok) {
+        showError(this, result.error);
+        return;
+    }
+    showSuccess(this, QStringLiteral("Skin generated successfully at '%1'.").arg(filePath));
+}
+
+bool MainWindow::setPNGOffset(const QString& imgPath, qint32 xOffset, qint32 yOffset)
+{
+    QString error;
+    return PngOffset::setInFile(imgPath, xOffset, yOffset, &error) == PngOffset::Result::Written;
+}

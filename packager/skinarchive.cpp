@@ -45,9 +45,10 @@ bool SkinArchive::addTree(const QString& rootPath)
 {
     if (!zip_)
         return false;
-    const QDir root(rootPath);
+    // Absolute, so that the entry names come out relative to the root.
+    const QDir root(QFileInfo(rootPath).absoluteFilePath());
     QStringList paths;
-    QDirIterator it(rootPath, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+    QDirIterator it(root.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         paths << it.next();

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/zipcontents.h"
 #include "tests/support/workdir.h"
 
 #include <QDateTime>
@@ -10,7 +11,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include <zip.h>
 
 #include <functional>
 #include <memory>
@@ -57,43 +57,6 @@ QStringList shownDialogs(const ScriptedDialogs& dialogs, const QWidget* window)
         result << s.kind + " | " + s.title + " | " + buttons + " | " + s.text;
     }
     return result;
-}
-
-QStringList snapshot()
-{
-    QStringList entries;
-    QDirIterator it(QStringLiteral("."), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        entries << info.filePath() + ' ' + QString::number(info.size()) + ' '
-                       + info.lastModified().toString(Qt::ISODateWithMs);
-    }
-    entries.sort();
-    return entries;
-}
-
-// Entry names of a ZIP file mapped to their contents.
-QMap<QString, QByteArray> readArchive(const QString& path)
-{
-    QMap<QString, QByteArray> entries;
-    int status = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &status);
-    if (!archive)
-        return entries;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-        zip_stat_t stat;
-        if (zip_stat_index(archive, i, 0, &stat) != 0)
-            continue;
-        QByteArray data(int(stat.size), '\0');
-        if (zip_file_t* file = zip_fopen_index(archive, i, 0)) {
-            zip_fread(file, data.data(), stat.size);
-            zip_fclose(file);
-        }
-        entries.insert(QString::fromUtf8(stat.name), data);
-    }
-    zip_close(archive);
-    return entries;
 }
 
 int crouchingSprites(const QMap<QString, QByteArray>& archive)
@@ -222,12 +185,12 @@ void ChecksButtonTest::firstFailureStopsTheRun()
         dialogs.warningAnswers.enqueue(QMessageBox::Ignore);
     dialogs.directoryAnswers.enqueue(work->filePath("out"));
 
-    const QStringList before = snapshot();
+    const QStringList before = WorkDir::snapshot();
     press(window);
 
     QCOMPARE(shownDialogs(dialogs, &window), boxes);  // no destination dialog either
     QVERIFY(!QFileInfo::exists("library"));
-    QCOMPARE(snapshot(), before);
+    QCOMPARE(WorkDir::snapshot(), before);
 }
 
 // Ignore builds the skin without the part the warning was about.
@@ -280,7 +243,7 @@ void ChecksButtonTest::ignoredWarningLeavesPartOut()
     expected << box("information", "Skin generated successfully at '" + archivePath + "'.");
     QCOMPARE(shownDialogs(dialogs, &window), expected);
 
-    const QMap<QString, QByteArray> archive = readArchive(archivePath);
+    const QMap<QString, QByteArray> archive = ZipContents::dataByName(archivePath);
     QVERIFY(archive.contains("SKININFO.txt"));
     const QString definition = QString::fromLatin1(archive.value("SKININFO.txt"));
     QCOMPARE(archive.contains("sprites/crouching/"), crouching);

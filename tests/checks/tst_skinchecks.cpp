@@ -39,22 +39,6 @@ QString invalidIn(const QString& path)
     return error("Invalid characters in '" + path + "'");
 }
 
-// Every entry below the working directory with its size and time: the
-// checks must leave all of it as it was.
-QStringList snapshot()
-{
-    QStringList entries;
-    QDirIterator it(QStringLiteral("."), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        entries << info.filePath() + ' ' + QString::number(info.size()) + ' '
-                       + info.lastModified().toString(Qt::ISODateWithMs);
-    }
-    entries.sort();
-    return entries;
-}
-
 }  // namespace
 
 class SkinChecksTest : public QObject {
@@ -333,11 +317,11 @@ void SkinChecksTest::stopsAtFirstFailure()
     change(in);
     in.sounds[7] << at("sounds/trap.wav");
 
-    const QStringList before = snapshot();
+    const QStringList before = WorkDir::snapshot();
     RecordingReporter reporter(ignores);
     QVERIFY(!runSkinChecks(in, reporter));
     QCOMPARE(reporter.boxes, boxes);
-    QCOMPARE(snapshot(), before);
+    QCOMPARE(WorkDir::snapshot(), before);
 }
 
 void SkinChecksTest::goesOn_data()
@@ -377,11 +361,11 @@ void SkinChecksTest::goesOn()
     SkinInput in = validInput();
     change(in);
 
-    const QStringList before = snapshot();
+    const QStringList before = WorkDir::snapshot();
     RecordingReporter reporter(ignores);
     QVERIFY(runSkinChecks(in, reporter));
     QCOMPARE(reporter.boxes, boxes);
-    QCOMPARE(snapshot(), before);
+    QCOMPARE(WorkDir::snapshot(), before);
 }
 
 QTEST_GUILESS_MAIN(SkinChecksTest)

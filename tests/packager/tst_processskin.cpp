@@ -1,7 +1,8 @@
 #include "app/mainwindow.h"
 #include "packager/skinpackager.h"
 #include "tests/packager/pngfixture.h"
-#include "tests/packager/zipcontents.h"
+#include "tests/support/nativetext.h"
+#include "tests/support/zipcontents.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/workdir.h"
 
@@ -33,14 +34,6 @@ private slots:
 };
 
 namespace {
-
-QString native(QString text)
-{
-#ifdef Q_OS_WIN
-    text.replace("\n", "\r\n");
-#endif
-    return text;
-}
 
 void fillValidForm(MainWindow& w)
 {
@@ -150,10 +143,10 @@ void TestProcessSkin::wholeSkin()
     QCOMPARE(ZipContents::names(entries), expectedNames);
 
     const QMap<QString, QByteArray> texts{
-        {"SKININFO.txt", native("{\nname = \"Blues\"\nsprite = BLS7\nclass = \"Megaman\"\n"
+        {"SKININFO.txt", nativeLineEnds("{\nname = \"Blues\"\nsprite = BLS7\nclass = \"Megaman\"\n"
                                 "gender = Male\ncrouchsprite = BLSC\nface = FCE\n}")
                              .toLocal8Bit()},
-        {"README.txt", native("Skin author: Grimblewick\nSkin generated using Morvadel.\n"
+        {"README.txt", nativeLineEnds("Skin author: Grimblewick\nSkin generated using Morvadel.\n"
                               "Find more info here: " MORVADEL_PROJECT_URL "\n")
                            .toLocal8Bit()},
         {"graphics/MUGSHOT1.png", WorkDir::readFile("faces/MUGSHOT1.png")},
@@ -182,7 +175,7 @@ void TestProcessSkin::wholeSkin()
                  QStringList{"skin/blues/land1 \"sounds/boots.wav\"", "skin/blues/pain1 MEGAPAIN",
                   "skin/blues/pain2 \"sounds/ouch.ogg\"",
                   "$random skin/blues/pain { skin/blues/pain1 skin/blues/pain2 }"})
-                QVERIFY2(text.contains(native(line + "\n")), qPrintable(line));
+                QVERIFY2(text.contains(nativeLineEnds(line + "\n")), qPrintable(line));
             QVERIFY(text.endsWith("$playeralias \"Blues\" Male *taunt skin/blues/taunt"));
         }
         if (sprites.contains(entry.name)) {

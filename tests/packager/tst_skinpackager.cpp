@@ -1,6 +1,6 @@
 #include "packager/skinarchive.h"
 #include "packager/skinpackager.h"
-#include "tests/packager/zipcontents.h"
+#include "tests/support/zipcontents.h"
 #include "tests/support/workdir.h"
 
 #include <QDir>

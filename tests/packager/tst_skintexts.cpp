@@ -2,6 +2,8 @@
 #include "packager/skinpackager.h"
 #include "packager/sndinfo.h"
 
+#include "tests/support/nativetext.h"
+
 #include <QtTest>
 
 // The lump texts of the archive, byte for byte, with the platform's line end.
@@ -25,15 +27,6 @@ private slots:
 
 namespace {
 
-// Written with "\n"; the files carry the platform's own line end.
-QString native(QString text)
-{
-#ifdef Q_OS_WIN
-    text.replace("\n", "\r\n");
-#endif
-    return text;
-}
-
 SkinInput bluesInput()
 {
     SkinInput input;
@@ -50,14 +43,14 @@ SkinInput bluesInput()
 // The block of one category in a SNDINFO text, without the empty line after it.
 QString blockOf(const QString& text, int category)
 {
-    return text.split(native("\n\n")).value(category);
+    return text.split(nativeLineEnds("\n\n")).value(category);
 }
 
 }  // namespace
 
 void TestSkinTexts::skinInfoWorkedExample()
 {
-    QCOMPARE(SkinDefinition::skinInfoText(bluesInput()), native("{\n"
+    QCOMPARE(SkinDefinition::skinInfoText(bluesInput()), nativeLineEnds("{\n"
                                                                "name = \"Blues\"\n"
                                                                "sprite = BLS7\n"
                                                                "class = \"Megaman\"\n"
@@ -97,13 +90,13 @@ void TestSkinTexts::skinInfoOptionalLines()
     input.crouchSpriteName = crouch;
     input.mugshotSpriteName = mugshotName;
     input.mugshotPath = mugshotPath;
-    QCOMPARE(SkinDefinition::skinInfoText(input), native(expected));
+    QCOMPARE(SkinDefinition::skinInfoText(input), nativeLineEnds(expected));
 }
 
 void TestSkinTexts::texturesWorkedExample()
 {
     QCOMPARE(SkinDefinition::texturesText("FCE", "D:/faces/MUGSHOT1.png"),
-             native("graphic FCEST00,32,32{XScale 4.0 YScale 4.0 Patch MUGSHOT1,0,0}\n"
+             nativeLineEnds("graphic FCEST00,32,32{XScale 4.0 YScale 4.0 Patch MUGSHOT1,0,0}\n"
                     "graphic FCEST01,32,32{XScale 4.0 YScale 4.0 Patch MUGSHOT1,0,0}\n"
                     "graphic FCEST02,32,32{XScale 4.0 YScale 4.0 Patch MUGSHOT1,0,0}\n"
                     "graphic FCEGOD0,32,32{XScale 4.0 YScale 4.0 Patch MUGSHOT1,0,0}\n"
@@ -124,7 +117,7 @@ void TestSkinTexts::readme()
     const QString url = QStringLiteral(MORVADEL_PROJECT_URL);
     QVERIFY2(url.endsWith("/?project=Skin"), qPrintable(url));
     QCOMPARE(SkinDefinition::readmeText(author),
-             native("Skin author: " + author + "\nSkin generated using Morvadel.\n"
+             nativeLineEnds("Skin author: " + author + "\nSkin generated using Morvadel.\n"
                     "Find more info here: " + url + "\n"));
 }
 
@@ -133,7 +126,7 @@ void TestSkinTexts::sndInfoWorkedExample()
     SkinInput::SoundLists sounds;
     sounds[0] = QStringList{"D:/audio/boots.wav"};
     QCOMPARE(SndInfo::text("Blues", "Male", sounds, {}),
-             native("skin/blues/land1 \"sounds/boots.wav\"\n"
+             nativeLineEnds("skin/blues/land1 \"sounds/boots.wav\"\n"
                     "$random skin/blues/land { skin/blues/land1 }\n"
                     "$playeralias \"Blues\" Male *land skin/blues/land\n"
                     "$playeralias \"Blues\" Male *usefail skin/blues/land\n"
@@ -177,7 +170,7 @@ void TestSkinTexts::sndInfoBlockWithTwoSounds()
     SkinInput::SoundLists sounds;
     sounds[2] = QStringList{"D:/stock/MEGAPAIN.wav", "D:/audio/ouch.ogg"};
     QCOMPARE(blockOf(SndInfo::text("Blues", "Male", sounds, {}), 2),
-             native("skin/blues/pain1 MEGAPAIN\n"
+             nativeLineEnds("skin/blues/pain1 MEGAPAIN\n"
                     "skin/blues/pain2 \"sounds/ouch.ogg\"\n"
                     "$random skin/blues/pain { skin/blues/pain1 skin/blues/pain2 }\n"
                     "$playeralias \"Blues\" Male *pain100 skin/blues/pain\n"
@@ -231,7 +224,7 @@ void TestSkinTexts::sndInfoEntryLines()
     if (!renamed.isEmpty())
         names.insert(paths.last(), renamed);
     const QString text = SndInfo::text(displayName, gender, sounds, names);
-    QCOMPARE(blockOf(text, 7), native(expected));
+    QCOMPARE(blockOf(text, 7), nativeLineEnds(expected));
     QVERIFY(text.endsWith(displayName.remove(' ').toLower() + "/taunt"));
 }
 

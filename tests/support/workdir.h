@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A scratch working directory holding a copy of the base assets and an empty
@@ -21,6 +22,9 @@ public:
                          unsigned rgba = 0xff3366ccu);
     static bool writeFile(const QString& path, const QByteArray& bytes);
     static QByteArray readFile(const QString& path);
+    // Every entry below the current directory with its size and time, sorted:
+    // equal snapshots mean nothing was written, created or removed.
+    static QStringList snapshot();
 
 private:
     QTemporaryDir dir_;

@@ -1,4 +1,4 @@
-#include "tests/packager/zipcontents.h"
+#include "tests/support/zipcontents.h"
 
 #include <QFile>
 
@@ -50,4 +50,15 @@ QStringList ZipContents::names(const QList<Entry>& entries)
         list << entry.name;
     std::sort(list.begin(), list.end());
     return list;
+}
+
+QMap<QString, QByteArray> ZipContents::dataByName(const QString& path)
+{
+    QMap<QString, QByteArray> result;
+    QList<Entry> entries;
+    QString error;
+    if (read(path, &entries, &error))
+        for (const Entry& entry : entries)
+            result.insert(entry.name, entry.data);
+    return result;
 }

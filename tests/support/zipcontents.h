@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 // A finished archive opened again with libzip, entry by entry, so tests see
@@ -19,4 +20,6 @@ public:
     // False with *error set when the archive cannot be opened or read whole.
     static bool read(const QString& path, QList<Entry>* entries, QString* error);
     static QStringList names(const QList<Entry>& entries);  // sorted
+    // Entry name to data; empty when the archive cannot be read.
+    static QMap<QString, QByteArray> dataByName(const QString& path);
 };

@@ -1,23 +1,102 @@
-// PLACEHOLDER written by the lead so that the window builds before the
-// slicer's window code lands. The slicer engineer replaces this whole file.
+// The spritesheet row of the main window and the picking of sprites from the
+// selector: the widget side of the slicer.
+#include "app/dialogs.h"
 #include "app/mainwindow.h"
+#include "editor/anglerules.h"
+#include "slicer/sheetslicer.h"
+#include "slicer/spritesheetwindow.h"
+#include "slicer/zoom.h"
 
+#include <QCheckBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QSlider>
+
+namespace {
+
+const QString scratchFolder = QStringLiteral(".tempassets");
+const QString noSheetLabel = QStringLiteral("[None]");
+
+}  // namespace
 
 void MainWindow::buildSpritesheetRow()
 {
-    spritesheetNameTrue.clear();
     spritesheetLayout = new QHBoxLayout;
-    spritesheetLabel = new QLabel(QStringLiteral("[None]"));
+    spritesheetLabel = new QLabel(noSheetLabel);
     spritesheetButton = new QPushButton(QStringLiteral("Open Spritesheet"));
+    connect(spritesheetButton, &QPushButton::pressed, this, &MainWindow::addSpritesheetDialog);
     spritesheetButton2 = new QPushButton(QStringLiteral("Reopen"));
+    connect(spritesheetButton2, &QPushButton::pressed, this, &MainWindow::processSpritesheet);
     spritesheetLayout->addWidget(spritesheetLabel);
     spritesheetLayout->addWidget(spritesheetButton);
     spritesheetLayout->addWidget(spritesheetButton2);
 }
 
-void MainWindow::addSpritesheetDialog() {}
-void MainWindow::processSpritesheet() {}
-void MainWindow::windowGetPixel(QMouseEvent*) {}
+void MainWindow::addSpritesheetDialog()
+{
+    const QString chosen =
+        Dialogs::current().getOpenFileName(this, QStringLiteral("Pick your spritesheet"), QString(),
+                                           QStringLiteral("PNG Files (*.png)"));
+    if (chosen.isEmpty()) {
+        spritesheetNameTrue.clear();
+        spritesheetLabel->setText(noSheetLabel);
+    } else {
+        spritesheetNameTrue = chosen;
+    }
+    processSpritesheet();
+}
+
+void MainWindow::processSpritesheet()
+{
+    if (spritesheetNameTrue.isEmpty() || !QFileInfo(spritesheetNameTrue).isFile()) {
+        showError(this, QStringLiteral("No spritesheet selected."));
+        spritesheetLabel->setText(noSheetLabel);
+        return;
+    }
+    if (w) {
+        SpritesheetWindow* old = w;
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+        w = nullptr;
+    }
+    const QString fileName = spritesheetNameTrue.mid(spritesheetNameTrue.lastIndexOf('/') + 1);
+    spritesheetLabel->setText('[' + fileName + ']');
+
+    sheetslicer::SliceResult result = sheetslicer::slice(spritesheetNameTrue, scratchFolder);
+    if (!result.ok) {
+        showError(this, result.error);
+        spritesheetLabel->setText(noSheetLabel);
+        return;
+    }
+    boundingBoxes = result.boxes;
+    spritesheet = QPixmap::fromImage(std::move(result.bordered));
+    w = new SpritesheetWindow(this, spritesheet);
+    w->show();
+}
+
+void MainWindow::windowGetPixel(QMouseEvent* event)
+{
+    if (w) {
+        const QPoint at = zoom::sheetPosition(event->pos(), w->scalingFactor);
+        for (const Box& box : qAsConst(boundingBoxes)) {
+            if (!box.contains(at.x(), at.y()))
+                continue;
+            const sheetslicer::PieceResult piece = sheetslicer::cropPiece(scratchFolder, box);
+            if (!piece.ok) {
+                showError(this, piece.error);
+                break;
+            }
+            const QString key =
+                skinFrameName + QString::number(anglerules::angleDigit(skinAngle->value()));
+            SpritePaths& paths = skinDictionary[key];
+            (skinCrouchingShown->isChecked() ? paths.second : paths.first) = piece.path;
+            skinFrameChanged();
+            break;
+        }
+    }
+    activateWindow();
+}

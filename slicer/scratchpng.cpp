@@ -2,6 +2,9 @@
 
 #include <QFile>
 
+#include <cstring>
+#include <vector>
+
 #include <png.h>
 
 namespace scratchpng {
@@ -38,7 +41,8 @@ void onError(png_structp png, png_const_charp message)
 void onWarning(png_structp, png_const_charp) {}
 
 // Kept free of C++ objects with destructors: libpng leaves it by longjmp.
-bool encode(png_structp png, png_infop info, const QImage& rgba)
+bool encode(png_structp png, png_infop info, const QImage& rgba, const RowFilter& filter,
+            quint32* buffer)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -48,15 +52,22 @@ bool encode(png_structp png, png_infop info, const QImage& rgba)
     png_set_filter(png, 0, PNG_FILTER_NONE);
     png_set_compression_level(png, 1);
     png_write_info(png, info);
-    for (int y = 0; y < rgba.height(); ++y)
-        png_write_row(png, rgba.constScanLine(y));
+    for (int y = 0; y < rgba.height(); ++y) {
+        if (!filter) {
+            png_write_row(png, rgba.constScanLine(y));
+            continue;
+        }
+        std::memcpy(buffer, rgba.constScanLine(y), size_t(rgba.width()) * sizeof(quint32));
+        filter(y, buffer);
+        png_write_row(png, reinterpret_cast<png_const_bytep>(buffer));
+    }
     png_write_end(png, info);
     return true;
 }
 
 }  // namespace
 
-bool write(const QImage& rgba, const QString& path, QString* error)
+bool write(const QImage& rgba, const QString& path, QString* error, const RowFilter& filter)
 {
     Q_ASSERT(rgba.format() == QImage::Format_RGBA8888);
     QFile file(path);
@@ -66,12 +77,13 @@ bool write(const QImage& rgba, const QString& path, QString* error)
     }
     Sink sink;
     sink.file = &file;
+    std::vector<quint32> buffer(filter ? size_t(rgba.width()) : 0);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, onError, onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = false;
     if (info) {
         png_set_write_fn(png, &sink, writeData, flushData);
-        ok = encode(png, info, rgba);
+        ok = encode(png, info, rgba, filter, buffer.data());
     } else {
         sink.error = QStringLiteral("out of memory");
     }

@@ -18,9 +18,9 @@
 //   region started at a pixel of the marker colour (which nothing joins)
 //   claims every unclaimed component that reaches within 2 of it.
 // * A pixel is a seed when it lies outside every earlier box. Every box
-//   contains its seed, so it reaches up to the scan row; for the rows still
-//   to come a box covers its columns down to its bottom row, and one number
-//   per column (the lowest row still covered) answers the test.
+//   contains its seed, so its top row is at or above the scan row: for the
+//   rest of the scan a box covers its columns down to its bottom row, and
+//   one number per column (the last row covered so far) answers the test.
 
 namespace segmentation {
 
@@ -32,14 +32,14 @@ quint32 colourWord(uchar r, uchar g, uchar b, uchar a)
     return word;
 }
 
+namespace {
+
 uchar alphaOf(quint32 colour)
 {
     uchar bytes[4];
     std::memcpy(bytes, &colour, sizeof colour);
     return bytes[3];
 }
-
-namespace {
 
 const quint32* rowOf(const QImage& image, int y)
 {
@@ -48,11 +48,10 @@ const quint32* rowOf(const QImage& image, int y)
 
 // Segments of all rows, row after row, each row's segments left to right.
 struct Segments {
-    std::vector<int> x0, x1;                // first and last sprite pixel
-    std::vector<qsizetype> rowStart;        // rows y: [rowStart[y], rowStart[y+1])
-    std::vector<int> parent;                // union-find over segments
-    std::vector<int> markerX;               // marker-colour pixels, scan order
-    std::vector<qsizetype> markerRowStart;  // same layout as rowStart
+    std::vector<int> x0, x1;          // first and last sprite pixel
+    std::vector<qsizetype> rowStart;  // rows y: [rowStart[y], rowStart[y+1])
+    std::vector<int> parent;          // union-find over segments
+    std::vector<char> hasMarker;      // per row: holds a marker-colour pixel
 };
 
 int findRoot(std::vector<int>& parent, int s)
@@ -94,7 +93,7 @@ Segments collectSegments(const QImage& sheet, quint32 marker)
     const quint32 alphaMask = colourWord(0, 0, 0, 0xff);
     Segments s;
     s.rowStart.assign(size_t(h) + 1, 0);
-    s.markerRowStart.assign(size_t(h) + 1, 0);
+    s.hasMarker.assign(size_t(h), 0);
     auto push = [&s](int first, int last) {
         s.parent.push_back(int(s.x0.size()));
         s.x0.push_back(first);
@@ -104,26 +103,32 @@ Segments collectSegments(const QImage& sheet, quint32 marker)
         const quint32* row = rowOf(sheet, y);
         int first = -1;
         int last = 0;
-        for (int x = 0; x < w; ++x) {
-            const quint32 p = row[x];
-            if (!(p & alphaMask))
-                continue;
-            if (p == marker) {
-                s.markerX.push_back(x);
+        int x = 0;
+        while (x < w) {
+            // Most of a sheet is background: pass over it four pixels a time.
+            while (x + 4 <= w && !((row[x] | row[x + 1] | row[x + 2] | row[x + 3]) & alphaMask))
+                x += 4;
+            while (x < w && !(row[x] & alphaMask))
+                ++x;
+            if (x == w)
+                break;
+            if (row[x] == marker) {
+                s.hasMarker[y] = 1;
+                ++x;
                 continue;
             }
-            if (first >= 0 && x - last <= lenienceVar) {
-                last = x;
-                continue;
+            if (first < 0 || x - last > lenienceVar) {
+                if (first >= 0)
+                    push(first, last);
+                first = x;
             }
-            if (first >= 0)
-                push(first, last);
-            first = last = x;
+            last = x++;
+            while (x < w && (row[x] & alphaMask) && row[x] != marker)
+                last = x++;
         }
         if (first >= 0)
             push(first, last);
         s.rowStart[size_t(y) + 1] = qsizetype(s.x0.size());
-        s.markerRowStart[size_t(y) + 1] = qsizetype(s.markerX.size());
         for (int back = 1; back <= lenienceVar && back <= y; ++back)
             linkRows(s, y, y - back);
     }
@@ -156,7 +161,7 @@ quint32 removeBackground(QImage& sheet)
     return background;
 }
 
-QList<Box> findBoxes(const QImage& sheet, quint32 marker, QImage* drawn)
+QList<Box> findBoxes(const QImage& sheet, quint32 marker, ClaimedSpans* claimed)
 {
     Q_ASSERT(sheet.format() == QImage::Format_RGBA8888);
     QList<Box> boxes;
@@ -180,7 +185,7 @@ QList<Box> findBoxes(const QImage& sheet, quint32 marker, QImage* drawn)
     }
     std::vector<int>().swap(s.parent);
 
-    std::vector<char> claimed(count, 0);
+    std::vector<char> taken(count, 0);
     std::vector<int> coveredUntil(size_t(w), -1);
     auto addBox = [&](const Box& box) {
         boxes.append(box);
@@ -201,8 +206,8 @@ QList<Box> findBoxes(const QImage& sheet, quint32 marker, QImage* drawn)
                 if (!(row[nx] & alphaMask) || row[nx] == marker)
                     continue;
                 const int r = root[segmentAt(nx, ny)];
-                if (!claimed[r]) {
-                    claimed[r] = 1;
+                if (!taken[r]) {
+                    taken[r] = 1;
                     box = merged(box, extent[r]);
                 }
             }
@@ -210,14 +215,14 @@ QList<Box> findBoxes(const QImage& sheet, quint32 marker, QImage* drawn)
         addBox(box);
     };
     auto growComponent = [&](int r) {
-        Q_ASSERT(!claimed[r]);
-        claimed[r] = 1;
+        Q_ASSERT(!taken[r]);
+        taken[r] = 1;
         addBox(extent[r]);
     };
 
     for (int y = 0; y < h; ++y) {
         const quint32* row = rowOf(sheet, y);
-        if (s.markerRowStart[y] != s.markerRowStart[y + 1]) {
+        if (s.hasMarker[y]) {
             // Marker pixels interleave with segments: decide pixel by pixel.
             qsizetype seg = s.rowStart[y];
             for (int x = 0; x < w; ++x) {
@@ -235,7 +240,7 @@ QList<Box> findBoxes(const QImage& sheet, quint32 marker, QImage* drawn)
             continue;
         }
         for (qsizetype i = s.rowStart[y]; i < s.rowStart[y + 1]; ++i) {
-            if (claimed[root[i]])
+            if (taken[root[i]])
                 continue;
             for (int x = s.x0[i]; x <= s.x1[i]; ++x) {
                 if ((row[x] & alphaMask) && coveredUntil[x] < y) {
@@ -246,18 +251,13 @@ QList<Box> findBoxes(const QImage& sheet, quint32 marker, QImage* drawn)
         }
     }
 
-    if (drawn) {
+    if (claimed) {
+        claimed->clear();
         for (int y = 0; y < h; ++y) {
-            const quint32* row = rowOf(sheet, y);
-            quint32* out = reinterpret_cast<quint32*>(drawn->scanLine(y));
-            for (qsizetype i = s.rowStart[y]; i < s.rowStart[y + 1]; ++i) {
-                if (!claimed[root[i]])
-                    continue;
-                for (int x = s.x0[i]; x <= s.x1[i]; ++x) {
-                    if (row[x] & alphaMask)
-                        out[x] = marker;
-                }
-            }
+            for (qsizetype i = s.rowStart[y]; i < s.rowStart[y + 1]; ++i)
+                if (taken[root[i]])
+                    claimed->add(s.x0[i], s.x1[i]);
+            claimed->endRow();
         }
     }
     return boxes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "slicer/box.h"
+#include "slicer/claimedspans.h"
 
 #include <QImage>
 #include <QList>
@@ -19,7 +20,6 @@ constexpr int lenienceVar = 2;
 constexpr uchar outlineR = 214, outlineG = 139, outlineB = 255, outlineA = 255;
 
 quint32 colourWord(uchar r, uchar g, uchar b, uchar a);
-uchar alphaOf(quint32 colour);
 
 // Clears every pixel of the top-left pixel's colour when that colour is not
 // transparent. Returns the marker colour: the background colour itself, or
@@ -28,9 +28,9 @@ quint32 removeBackground(QImage& sheet);
 
 // The boxes of the sheet's sprites in the order the row-major scan meets
 // their seeds. A pixel of the marker colour counts as already claimed. When
-// `drawn` is given (a copy of `sheet`), every pixel claimed by a region is
-// painted there in the marker colour.
-QList<Box> findBoxes(const QImage& sheet, quint32 marker, QImage* drawn = nullptr);
+// `claimed` is given, it receives the pixels the regions claimed, from which
+// the drawn image is painted.
+QList<Box> findBoxes(const QImage& sheet, quint32 marker, ClaimedSpans* claimed = nullptr);
 
 // Paints every box's own edge pixels in the outline colour.
 void outlineBoxes(QImage& sheet, const QList<Box>& boxes);

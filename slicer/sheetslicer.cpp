@@ -29,7 +29,9 @@ QString cannotWrite(const QString& path, const QString& reason)
 
 QString noMemory(const QSize& size)
 {
-    return QStringLiteral("not enough memory for a %1 x %2 image").arg(size.width()).arg(size.height());
+    return QStringLiteral("not enough memory for a %1 x %2 image")
+        .arg(size.width())
+        .arg(size.height());
 }
 
 // Only PNG is a spritesheet: a file of another format is refused even when
@@ -40,6 +42,16 @@ QImage readPng(const QString& path, QString* error, const QRect& clip = QRect())
     reader.setAutoDetectImageFormat(false);
     if (!clip.isNull())
         reader.setClipRect(clip);
+    // A header may declare any size. Past 2 GiB of pixels the raster code
+    // cannot address the image, and the allocation alone may succeed on
+    // credit and bring the program down once it is touched: refuse first.
+    const QSize declared = reader.size();
+    if (declared.isValid() && qint64(declared.width()) * declared.height() * 4 > qint64(INT_MAX)) {
+        *error = cannotRead(path, QStringLiteral("a %1 x %2 image is too large to open")
+                                      .arg(declared.width())
+                                      .arg(declared.height()));
+        return QImage();
+    }
     QImage image = reader.read();
     if (image.isNull()) {
         *error = cannotRead(path, reader.errorString());
@@ -52,10 +64,11 @@ QImage readPng(const QString& path, QString* error, const QRect& clip = QRect())
     return image;
 }
 
-bool writeScratch(const QImage& image, const QString& path, QString* error)
+bool writeScratch(const QImage& image, const QString& path, QString* error,
+                  const scratchpng::RowFilter& filter = scratchpng::RowFilter())
 {
     QString reason;
-    if (scratchpng::write(image, path, &reason))
+    if (scratchpng::write(image, path, &reason, filter))
         return true;
     *error = cannotWrite(path, reason);
     return false;
@@ -98,19 +111,17 @@ SliceResult slice(const QString& sheetPath, const QString& scratchDir)
     if (!writeScratch(sheet, transparentPath(scratchDir), &result.error))
         return result;
 
-    // Each scratch image is written and dropped before the next one is made,
-    // so at most two sheet-sized images are alive at once.
-    {
-        QImage drawn = sheet.copy();
-        if (drawn.isNull()) {
-            result.error = cannotWrite(drawnPath(scratchDir), noMemory(sheet.size()));
-            return result;
-        }
-        result.boxes = segmentation::findBoxes(sheet, marker, &drawn);
-        if (!writeScratch(drawn, drawnPath(scratchDir), &result.error)) {
-            result.boxes.clear();
-            return result;
-        }
+    // The drawn image is painted row by row as it is written, and the
+    // outlines go onto the sheet itself: one sheet-sized image is all the
+    // memory the three scratch images take.
+    ClaimedSpans claimed;
+    result.boxes = segmentation::findBoxes(sheet, marker, &claimed);
+    const auto paintClaimed = [&claimed, marker](int y, quint32* row) {
+        claimed.paintRow(y, row, marker);
+    };
+    if (!writeScratch(sheet, drawnPath(scratchDir), &result.error, paintClaimed)) {
+        result.boxes.clear();
+        return result;
     }
 
     segmentation::outlineBoxes(sheet, result.boxes);

@@ -19,9 +19,9 @@ QString piecePath(const QString& scratchDir, int n);
 
 struct SliceResult {
     bool ok = false;
-    QString error;       // names the file and the problem
-    QList<Box> boxes;    // in the order found
-    QImage bordered;     // the outlined sheet, for the selector
+    QString error;     // names the file and the problem
+    QList<Box> boxes;  // in the order found
+    QImage bordered;   // the outlined sheet, for the selector
 };
 
 // Decodes the sheet, converts it to 8-bit RGBA, removes its background,

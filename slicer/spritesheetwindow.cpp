@@ -1,0 +1,47 @@
+#include "slicer/spritesheetwindow.h"
+
+#include "app/mainwindow.h"
+#include "slicer/resizewindow.h"
+#include "slicer/zoom.h"
+
+#include <QCloseEvent>
+#include <QSlider>
+
+SpritesheetWindow::SpritesheetWindow(MainWindow* mainWindow, const QPixmap& pixmap)
+    : QLabel(mainWindow), mainWindow_(mainWindow)
+{
+    w = new ResizeWindow(this);
+    w->show();
+    w->lower();
+    scalingFactor = zoom::startStep;
+    skinImgTrue = pixmap;
+    const QSize size = zoom::scaledSize(pixmap.size(), scalingFactor);
+    setFixedWidth(size.width());
+    setFixedHeight(size.height());
+    setPixmap(pixmap);
+    setScaledContents(true);
+    setWindowFlags(Qt::Tool);
+    setWindowTitle(QStringLiteral("Sprite Selector"));
+}
+
+void SpritesheetWindow::resizeWindow(int i)
+{
+    if (i == scalingFactor)
+        return;
+    scalingFactor = i;
+    const QSize size = zoom::scaledSize(skinImgTrue.size(), i);
+    setFixedWidth(size.width());
+    setFixedHeight(size.height());
+    w->size->setText(zoom::label(i));
+}
+
+void SpritesheetWindow::mousePressEvent(QMouseEvent* event)
+{
+    mainWindow_->windowGetPixel(event);
+}
+
+void SpritesheetWindow::closeEvent(QCloseEvent* event)
+{
+    w->close();
+    QLabel::closeEvent(event);
+}

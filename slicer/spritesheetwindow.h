@@ -1,6 +1,31 @@
 #pragma once
-// PLACEHOLDER written by the lead; the slicer engineer replaces this file.
+
 #include <QLabel>
+#include <QPixmap>
+
+class MainWindow;
+class ResizeWindow;
+
+// The sprite selector: a tool window showing the outlined sheet, whole, at
+// the zoom its small zoom window sets. Every mouse press on it, whatever the
+// button, goes to the main window, which picks the box under it.
 class SpritesheetWindow : public QLabel {
     Q_OBJECT
+
+public:
+    SpritesheetWindow(MainWindow* mainWindow, const QPixmap& pixmap);
+
+    // Zoom step i of 1 to 8, each a quarter of the sheet's size.
+    void resizeWindow(int i);
+
+    ResizeWindow* w = nullptr;
+    int scalingFactor = 4;
+    QPixmap skinImgTrue;  // the outlined sheet as received, unscaled
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    MainWindow* mainWindow_;
 };

@@ -2,14 +2,10 @@
 
 #include <QQueue>
 
-LiteralSlice literalSlice(const QImage& sheet)
+QRgb literalRemoveBackground(QImage& image)
 {
-    const int lenienceVar = 2;
-    LiteralSlice out;
-    QImage image = sheet.convertToFormat(QImage::Format_RGBA8888);
     const int w = image.width();
     const int h = image.height();
-
     const QRgb background = image.pixel(0, 0);
     QRgb marker;
     if (qAlpha(background) != 0) {
@@ -21,14 +17,22 @@ LiteralSlice literalSlice(const QImage& sheet)
     } else {
         marker = qRgba(qRed(background), qGreen(background), qBlue(background), 50);
     }
-    out.transparent = image.copy();
+    return marker;
+}
+
+QList<Box> literalFindBoxes(QImage& image, QRgb marker)
+{
+    const int lenienceVar = 2;
+    const int w = image.width();
+    const int h = image.height();
+    QList<Box> boxes;
 
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             if (qAlpha(image.pixel(x, y)) == 0)
                 continue;
             bool inBox = false;
-            for (const Box& box : out.boxes) {
+            for (const Box& box : boxes) {
                 if (box.minX <= x && x <= box.maxX && box.minY <= y && y <= box.maxY) {
                     inBox = true;
                     break;
@@ -61,9 +65,19 @@ LiteralSlice literalSlice(const QImage& sheet)
                     }
                 }
             }
-            out.boxes.append(box);
+            boxes.append(box);
         }
     }
+    return boxes;
+}
+
+LiteralSlice literalSlice(const QImage& sheet)
+{
+    LiteralSlice out;
+    QImage image = sheet.convertToFormat(QImage::Format_RGBA8888);
+    const QRgb marker = literalRemoveBackground(image);
+    out.transparent = image.copy();
+    out.boxes = literalFindBoxes(image, marker);
     out.drawn = image;
 
     out.bordered = out.transparent.copy();

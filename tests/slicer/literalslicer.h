@@ -15,3 +15,9 @@ struct LiteralSlice {
 };
 
 LiteralSlice literalSlice(const QImage& sheet);
+
+// Its steps one by one, on an RGBA8888 image changed in place: the background
+// removal returns the marker colour; the scan and growth paint every claimed
+// pixel in it and return the boxes.
+QRgb literalRemoveBackground(QImage& image);
+QList<Box> literalFindBoxes(QImage& image, QRgb marker);

@@ -39,7 +39,10 @@ QImage draw(const QStringList& art, QRgb background)
             case '.': c = background; break;
             case '#': c = qRgba(20, 200, 40, 255); break;
             case 'o': c = qRgba(200, 30, 30, 255); break;
-            case 'n': c = qRgba(qRed(background) - 1, qGreen(background), qBlue(background), qAlpha(background)); break;
+            case 'n':
+                c = qRgba(qRed(background) - 1, qGreen(background), qBlue(background),
+                          qAlpha(background));
+                break;
             case 'a': c = qRgba(90, 90, 90, 1); break;
             case 'z': c = qRgba(90, 90, 90, 254); break;
             case 'm': c = qRgba(qRed(background), qGreen(background), qBlue(background), 50); break;
@@ -69,14 +72,12 @@ void TestSegmentation::boxes_data()
 
     QTest::newRow("one free column joins")
         << QStringList{".......", ".##.##.", "......."} << magenta << Boxes{{1, 5, 1, 1}};
-    QTest::newRow("two free columns split")
-        << QStringList{"........", ".##..##.", "........"} << magenta
-        << Boxes{{1, 2, 1, 1}, {5, 6, 1, 1}};
+    QTest::newRow("two free columns split") << QStringList{"........", ".##..##.", "........"}
+                                            << magenta << Boxes{{1, 2, 1, 1}, {5, 6, 1, 1}};
     QTest::newRow("one free row joins")
         << QStringList{"...", ".#.", "...", ".#.", "..."} << magenta << Boxes{{1, 1, 1, 3}};
-    QTest::newRow("two free rows split")
-        << QStringList{"...", ".#.", "...", "...", ".#.", "..."} << magenta
-        << Boxes{{1, 1, 1, 1}, {1, 1, 4, 4}};
+    QTest::newRow("two free rows split") << QStringList{"...", ".#.", "...", "...", ".#.", "..."}
+                                         << magenta << Boxes{{1, 1, 1, 1}, {1, 1, 4, 4}};
     QTest::newRow("one-pixel diagonal gap joins")
         << QStringList{".....", ".#...", ".....", "...#.", "....."} << magenta
         << Boxes{{1, 3, 1, 3}};
@@ -86,26 +87,25 @@ void TestSegmentation::boxes_data()
     QTest::newRow("anti-diagonal gap joins")
         << QStringList{".....", "...#.", ".....", ".#...", "....."} << magenta
         << Boxes{{1, 3, 1, 3}};
-    QTest::newRow("single pixel")
-        << QStringList{"....", "..#.", "...."} << magenta << Boxes{{2, 2, 1, 1}};
+    QTest::newRow("single pixel") << QStringList{"....", "..#.", "...."} << magenta
+                                  << Boxes{{2, 2, 1, 1}};
     QTest::newRow("earlier seed row first, whatever the column")
         << QStringList{"......", "......", "......", "....#.", "......", ".#....", "......"}
         << magenta << Boxes{{4, 4, 3, 3}, {1, 1, 5, 5}};
     QTest::newRow("sprite inside a larger box gets none")
-        << QStringList{"........", ".######.", ".#......", ".#......", ".#...o..", ".#......",
-                       "........"}
+        << QStringList{"........", ".######.", ".#......", ".#......",
+                       ".#...o..", ".#......", "........"}
         << magenta << Boxes{{1, 6, 1, 5}};
     QTest::newRow("nested pixel joins a later region from outside")
-        << QStringList{"............", ".##########.", ".#..........", ".#..........",
-                       ".#.......o.#", ".#.........."}
+        << QStringList{"............", ".##########.", ".#..........",
+                       ".#..........", ".#.......o.#", ".#.........."}
         << magenta << Boxes{{1, 10, 1, 5}, {9, 11, 4, 4}};
     QTest::newRow("fully transparent sheet")
         << QStringList{"    ", "    ", "    "} << qRgba(0, 0, 0, 0) << Boxes{};
     QTest::newRow("single opaque colour")
         << QStringList{"....", "....", "...."} << magenta << Boxes{};
     QTest::newRow("partly transparent pixels are sprite pixels")
-        << QStringList{".....", ".a...", "....z"} << magenta
-        << Boxes{{1, 1, 1, 1}, {4, 4, 2, 2}};
+        << QStringList{".....", ".a...", "....z"} << magenta << Boxes{{1, 1, 1, 1}, {4, 4, 2, 2}};
     QTest::newRow("one step off the background stays")
         << QStringList{"....", ".n..", "...."} << magenta << Boxes{{1, 1, 1, 1}};
     QTest::newRow("transparent background keeps its colour")
@@ -118,12 +118,11 @@ void TestSegmentation::boxes_data()
     QTest::newRow("marker-coloured pixel alone")
         << QStringList{".....", "..m..", "....."} << clearTeal << Boxes{{2, 2, 1, 1}};
     QTest::newRow("marker-coloured pixel inside a box is never a seed")
-        << QStringList{"......", ".####.", ".#m...", ".#...."} << clearTeal
-        << Boxes{{1, 4, 1, 3}};
-    QTest::newRow("one row")
-        << QStringList{".#..#.#...#"} << magenta << Boxes{{1, 1, 0, 0}, {4, 6, 0, 0}, {10, 10, 0, 0}};
-    QTest::newRow("one column")
-        << QStringList{".", "#", ".", ".", "#", "#"} << magenta << Boxes{{0, 0, 1, 1}, {0, 0, 4, 5}};
+        << QStringList{"......", ".####.", ".#m...", ".#...."} << clearTeal << Boxes{{1, 4, 1, 3}};
+    QTest::newRow("one row") << QStringList{".#..#.#...#"} << magenta
+                             << Boxes{{1, 1, 0, 0}, {4, 6, 0, 0}, {10, 10, 0, 0}};
+    QTest::newRow("one column") << QStringList{".", "#", ".", ".", "#", "#"} << magenta
+                                << Boxes{{0, 0, 1, 1}, {0, 0, 4, 5}};
 }
 
 void TestSegmentation::boxes()
@@ -133,7 +132,8 @@ void TestSegmentation::boxes()
     QFETCH(Boxes, expected);
     QImage sheet = draw(art, background);
     const Boxes literal = literalSlice(sheet).boxes;
-    QVERIFY2(literal == expected, qPrintable(QStringLiteral("literal rules gave ") + describe(literal)));
+    QVERIFY2(literal == expected,
+             qPrintable(QStringLiteral("literal rules gave ") + describe(literal)));
 
     const quint32 marker = segmentation::removeBackground(sheet);
     const Boxes fast = segmentation::findBoxes(sheet, marker);
@@ -150,7 +150,8 @@ void TestSegmentation::backgroundRemoval_data()
     QTest::newRow("half transparent")
         << qRgba(10, 20, 30, 128) << qRgba(0, 0, 0, 0) << qRgba(10, 20, 30, 128);
     QTest::newRow("transparent, coloured") << clearTeal << clearTeal << qRgba(0, 128, 128, 50);
-    QTest::newRow("transparent black") << qRgba(0, 0, 0, 0) << qRgba(0, 0, 0, 0) << qRgba(0, 0, 0, 50);
+    QTest::newRow("transparent black")
+        << qRgba(0, 0, 0, 0) << qRgba(0, 0, 0, 0) << qRgba(0, 0, 0, 50);
 }
 
 void TestSegmentation::backgroundRemoval()
@@ -164,7 +165,8 @@ void TestSegmentation::backgroundRemoval()
     const QImage before = sheet.copy();
     const quint32 found = segmentation::removeBackground(sheet);
 
-    QCOMPARE(found, segmentation::colourWord(qRed(marker), qGreen(marker), qBlue(marker), qAlpha(marker)));
+    QCOMPARE(found,
+             segmentation::colourWord(qRed(marker), qGreen(marker), qBlue(marker), qAlpha(marker)));
     for (int y = 0; y < sheet.height(); ++y) {
         for (int x = 0; x < sheet.width(); ++x) {
             const bool isBackground = art[y][x] == QLatin1Char('.');
@@ -180,8 +182,10 @@ void TestSegmentation::drawnPaintsClaimedPixelsOnly()
     const QStringList art{"........", ".######.", ".#......", ".#......", ".#...o..", "........"};
     QImage sheet = draw(art, magenta);
     const quint32 marker = segmentation::removeBackground(sheet);
+    ClaimedSpans claimed;
+    segmentation::findBoxes(sheet, marker, &claimed);
     QImage drawn = sheet.copy();
-    segmentation::findBoxes(sheet, marker, &drawn);
+    claimed.paint(drawn, marker);
 
     QCOMPARE(drawn.pixel(1, 1), magenta);
     QCOMPARE(drawn.pixel(6, 1), magenta);
@@ -194,8 +198,8 @@ void TestSegmentation::drawnPaintsClaimedPixelsOnly()
 void TestSegmentation::outlineOnEdgePixels()
 {
     // An L-shaped sprite and a sprite whose box overlaps the L's.
-    const QStringList art{".........", ".####....", ".#.......", ".#.....#.", ".#..o.o..",
-                          "........."};
+    const QStringList art{".........", ".####....", ".#.......",
+                          ".#.....#.", ".#..o.o..", "........."};
     QImage sheet = draw(art, magenta);
     const quint32 marker = segmentation::removeBackground(sheet);
     const Boxes boxes = segmentation::findBoxes(sheet, marker);
@@ -207,7 +211,8 @@ void TestSegmentation::outlineOnEdgePixels()
         for (int x = 0; x < sheet.width(); ++x) {
             bool onEdge = false;
             for (const Box& b : boxes)
-                onEdge = onEdge || (b.contains(x, y) && (x == b.minX || x == b.maxX || y == b.minY || y == b.maxY));
+                onEdge = onEdge || (b.contains(x, y) &&
+                                    (x == b.minX || x == b.maxX || y == b.minY || y == b.maxY));
             QCOMPARE(bordered.pixel(x, y), onEdge ? outline : sheet.pixel(x, y));
         }
     }

@@ -44,7 +44,10 @@ public:
     QRgb opaque() { return qRgba(between(0, 255), between(0, 255), between(0, 255), 255); }
     QRgb withAlpha(int a) { return qRgba(between(0, 255), between(0, 255), between(0, 255), a); }
     template <typename T>
-    const T& pick(const QVector<T>& from) { return from[between(0, from.size() - 1)]; }
+    const T& pick(const QVector<T>& from)
+    {
+        return from[between(0, from.size() - 1)];
+    }
 
 private:
     std::mt19937 engine_;
@@ -133,7 +136,9 @@ void scatter(Rng& rng, Canvas& c, const QVector<QRgb>& colours, int percent)
 QImage generate(Trap trap, quint32 seed)
 {
     Rng rng(seed);
-    const QRgb background = anyBackground(rng);
+    QRgb background = anyBackground(rng);
+    if (trap == Trap::MarkerColour && qAlpha(background) != 0)
+        background = rng.withAlpha(0);
     const QVector<QRgb> traps = trapColours(rng, background);
     const QVector<QRgb> plain{rng.opaque(), rng.opaque(), rng.opaque()};
     int w = rng.between(6, 40);
@@ -188,14 +193,10 @@ QImage generate(Trap trap, quint32 seed)
         scatter(rng, c, {rng.withAlpha(0), rng.withAlpha(0), rng.withAlpha(0)}, 50);
         scatter(rng, c, plain, rng.between(5, 25));
         break;
-    case Trap::SinglePixels:
-        scatter(rng, c, plain, rng.between(2, 12));
-        break;
+    case Trap::SinglePixels: scatter(rng, c, plain, rng.between(2, 12)); break;
     case Trap::Noise:
     case Trap::OneRow:
-    case Trap::OneColumn:
-        scatter(rng, c, traps + plain, rng.between(5, 60));
-        break;
+    case Trap::OneColumn: scatter(rng, c, traps + plain, rng.between(5, 60)); break;
     case Trap::Flat:
         switch (rng.between(0, 2)) {
         case 0: c = Canvas(1, 1, rng.pick(traps)); break;
@@ -219,10 +220,8 @@ bool shows(Trait trait, const QImage& sheet, const LiteralSlice& literal)
 {
     const QRgb marker = markerOf(sheet.convertToFormat(QImage::Format_RGBA8888).pixel(0, 0));
     switch (trait) {
-    case Trait::Boxes:
-        return !literal.boxes.isEmpty();
-    case Trait::NoBoxes:
-        return literal.boxes.isEmpty();
+    case Trait::Boxes: return !literal.boxes.isEmpty();
+    case Trait::NoBoxes: return literal.boxes.isEmpty();
     case Trait::Unclaimed:
     case Trait::MarkerPixels:
         for (int y = 0; y < literal.drawn.height(); ++y) {
@@ -277,20 +276,19 @@ void TestSegmentationRandom::matchesLiteralRules()
     for (quint32 seed = firstSeed; seed < firstSeed + sheets; ++seed) {
         const QImage sheet = generate(trap, seed);
         const LiteralSlice literal = literalSlice(sheet);
-        const QString where = QStringLiteral("seed %1, %2 x %3: ")
-                                  .arg(seed)
-                                  .arg(sheet.width())
-                                  .arg(sheet.height());
+        const QString where =
+            QStringLiteral("seed %1, %2 x %3: ").arg(seed).arg(sheet.width()).arg(sheet.height());
 
         QImage transparent = sheet.convertToFormat(QImage::Format_RGBA8888);
         const quint32 marker = segmentation::removeBackground(transparent);
         QVERIFY2(transparent == literal.transparent, qPrintable(where + "background removal"));
 
+        ClaimedSpans claimed;
+        const QList<Box> boxes = segmentation::findBoxes(transparent, marker, &claimed);
         QImage drawn = transparent.copy();
-        const QList<Box> boxes = segmentation::findBoxes(transparent, marker, &drawn);
-        QVERIFY2(boxes == literal.boxes,
-                 qPrintable(where + "found " + describe(boxes) + ", rules give " +
-                            describe(literal.boxes)));
+        claimed.paint(drawn, marker);
+        QVERIFY2(boxes == literal.boxes, qPrintable(where + "found " + describe(boxes) +
+                                                    ", rules give " + describe(literal.boxes)));
         QVERIFY2(drawn == literal.drawn, qPrintable(where + "drawn image"));
 
         QImage bordered = transparent;
@@ -299,9 +297,9 @@ void TestSegmentationRandom::matchesLiteralRules()
 
         showing += shows(trait, sheet, literal) ? 1 : 0;
     }
-    qDebug() << "showing" << showing;
-    QVERIFY2(showing >= sheets / 10,
-             qPrintable(QStringLiteral("only %1 of %2 sheets lay the trap").arg(showing).arg(sheets)));
+    QVERIFY2(
+        showing >= sheets / 10,
+        qPrintable(QStringLiteral("only %1 of %2 sheets lay the trap").arg(showing).arg(sheets)));
 }
 
 QTEST_APPLESS_MAIN(TestSegmentationRandom)

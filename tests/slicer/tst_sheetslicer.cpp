@@ -1,0 +1,344 @@
+#include "slicer/sheetslicer.h"
+#include "tests/slicer/literalslicer.h"
+#include "tests/support/workdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QtTest>
+
+#include <png.h>
+#include <zlib.h>
+
+// From a spritesheet file to boxes and scratch images, and from a picked box
+// to a piece file: what lands on disk, and what happens with files that
+// cannot be read or written.
+class TestSheetSlicer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writesScratchImages();
+    void pngFlavours_data();
+    void pngFlavours();
+    void unreadableSheet_data();
+    void unreadableSheet();
+    void createsMissingScratchFolder();
+    void unwritableScratchImage_data();
+    void unwritableScratchImage();
+    void cropPiece();
+    void pieceNumbers_data();
+    void pieceNumbers();
+    void cropFailures();
+};
+
+namespace {
+
+enum class Flavour { Palette, Grey, GreyAlpha, Rgba16, Interlaced };
+
+const QString scratch = QStringLiteral(".tempassets");
+
+// Grey sprites on a grey background: every flavour below can hold it.
+// `alpha` adds one half-transparent sprite pixel.
+QImage greySheet(bool alpha)
+{
+    QImage image(12, 8, QImage::Format_RGBA8888);
+    image.fill(QColor(200, 200, 200));
+    for (int x = 1; x <= 3; ++x)
+        image.setPixel(x, 1, qRgb(40, 40, 40));
+    image.setPixel(2, 2, qRgb(200, 200, 200));
+    image.setPixel(5, 2, qRgb(90, 90, 90));
+    image.setPixel(9, 5, qRgb(40, 40, 40));
+    image.setPixel(10, 6, qRgb(90, 90, 90));
+    if (alpha)
+        image.setPixel(4, 6, qRgba(90, 90, 90, 128));
+    return image;
+}
+
+bool hasAlpha(Flavour f)
+{
+    return f != Flavour::Grey;
+}
+
+// Writes `image` (grey, RGBA8888) in the given PNG flavour with libpng, so
+// that the fixtures do not depend on what the image library can write.
+bool writeFlavour(const QString& path, const QImage& image, Flavour flavour)
+{
+    FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    const int w = image.width(), h = image.height();
+    int type = PNG_COLOR_TYPE_RGBA, depth = 8, channels = 4;
+    switch (flavour) {
+    case Flavour::Palette: type = PNG_COLOR_TYPE_PALETTE, channels = 1; break;
+    case Flavour::Grey: type = PNG_COLOR_TYPE_GRAY, channels = 1; break;
+    case Flavour::GreyAlpha: type = PNG_COLOR_TYPE_GRAY_ALPHA, channels = 2; break;
+    case Flavour::Rgba16: depth = 16; break;
+    case Flavour::Interlaced: break;
+    }
+    png_set_IHDR(png, info, w, h, depth, type,
+                 flavour == Flavour::Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    QVector<QRgb> palette;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (!palette.contains(image.pixel(x, y)))
+                palette << image.pixel(x, y);
+    if (flavour == Flavour::Palette) {
+        QVector<png_color> colours;
+        QVector<png_byte> alphas;
+        for (QRgb c : palette) {
+            colours << png_color{png_byte(qRed(c)), png_byte(qGreen(c)), png_byte(qBlue(c))};
+            alphas << png_byte(qAlpha(c));
+        }
+        png_set_PLTE(png, info, colours.data(), colours.size());
+        png_set_tRNS(png, info, alphas.data(), alphas.size(), nullptr);
+    }
+    png_write_info(png, info);
+
+    const int bytesPerSample = depth / 8;
+    QVector<QByteArray> rows(h, QByteArray(w * channels * bytesPerSample, '\0'));
+    QVector<png_bytep> rowPointers;
+    for (int y = 0; y < h; ++y) {
+        uchar* out = reinterpret_cast<uchar*>(rows[y].data());
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = image.pixel(x, y);
+            const int samples[4] = {qRed(c), qGreen(c), qBlue(c), qAlpha(c)};
+            switch (flavour) {
+            case Flavour::Palette: *out++ = uchar(palette.indexOf(c)); break;
+            case Flavour::Grey: *out++ = uchar(samples[0]); break;
+            case Flavour::GreyAlpha:
+                *out++ = uchar(samples[0]);
+                *out++ = uchar(samples[3]);
+                break;
+            case Flavour::Rgba16:
+            case Flavour::Interlaced:
+                for (int s : samples)
+                    for (int b = 0; b < bytesPerSample; ++b)
+                        *out++ = uchar(s);  // 16 bits: v * 257, high byte first
+                break;
+            }
+        }
+        rowPointers << reinterpret_cast<png_bytep>(rows[y].data());
+    }
+    png_write_image(png, rowPointers.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+QImage readRgba(const QString& path)
+{
+    return QImageReader(path).read().convertToFormat(QImage::Format_RGBA8888);
+}
+
+QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
+{
+    auto be32 = [](quint32 v) {
+        QByteArray bytes;
+        QDataStream(&bytes, QIODevice::WriteOnly) << v;
+        return bytes;
+    };
+    const QByteArray typed = type + data;
+    const uLong crc =
+        crc32(0L, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()));
+    return be32(quint32(data.size())) + typed + be32(quint32(crc));
+}
+
+// A PNG header declaring an image far too large to hold in memory.
+QByteArray hugePng()
+{
+    QByteArray ihdr;
+    QDataStream(&ihdr, QIODevice::WriteOnly) << quint32(200000) << quint32(200000) << quint8(8)
+                                             << quint8(6) << quint8(0) << quint8(0) << quint8(0);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) +
+           pngChunk("IDAT", QByteArray::fromHex("789c030000000001")) + pngChunk("IEND", {});
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Flavour)
+
+void TestSheetSlicer::writesScratchImages()
+{
+    WorkDir dir(false, true);
+    const QImage sheet = greySheet(true);
+    QVERIFY(sheet.save("sheet.png"));
+    const LiteralSlice expected = literalSlice(sheet);
+
+    const sheetslicer::SliceResult result = sheetslicer::slice("sheet.png", scratch);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(result.boxes, expected.boxes);
+    QCOMPARE(result.bordered, expected.bordered);
+    QCOMPARE(readRgba(".tempassets/spritesheet_transparent.png"), expected.transparent);
+    QCOMPARE(readRgba(".tempassets/spritesheet_drawn.png"), expected.drawn);
+    QCOMPARE(readRgba(".tempassets/spritesheet_bordered.png"), expected.bordered);
+}
+
+void TestSheetSlicer::pngFlavours_data()
+{
+    QTest::addColumn<Flavour>("flavour");
+    QTest::newRow("palette with transparency") << Flavour::Palette;
+    QTest::newRow("grey") << Flavour::Grey;
+    QTest::newRow("grey and alpha") << Flavour::GreyAlpha;
+    QTest::newRow("16 bits per channel") << Flavour::Rgba16;
+    QTest::newRow("interlaced") << Flavour::Interlaced;
+}
+
+void TestSheetSlicer::pngFlavours()
+{
+    QFETCH(Flavour, flavour);
+    WorkDir dir(false, true);
+    const QImage sheet = greySheet(hasAlpha(flavour));
+    QVERIFY(writeFlavour("sheet.png", sheet, flavour));
+    const LiteralSlice expected = literalSlice(sheet);
+
+    const sheetslicer::SliceResult result = sheetslicer::slice("sheet.png", scratch);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(result.boxes, expected.boxes);
+    QCOMPARE(readRgba(".tempassets/spritesheet_transparent.png"), expected.transparent);
+}
+
+void TestSheetSlicer::unreadableSheet_data()
+{
+    QTest::addColumn<QByteArray>("content");
+
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    greySheet(true).save(&buffer, "PNG");
+    QByteArray jpeg;
+    QBuffer jpegBuffer(&jpeg);
+    jpegBuffer.open(QIODevice::WriteOnly);
+    QVERIFY(greySheet(false).save(&jpegBuffer, "JPG"));
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("truncated") << png.left(png.size() / 2);
+    QTest::newRow("text") << QByteArray("not an image\n");
+    QTest::newRow("a JPEG inside") << jpeg;
+    QTest::newRow("too large to allocate") << hugePng();
+}
+
+void TestSheetSlicer::unreadableSheet()
+{
+    QFETCH(QByteArray, content);
+    WorkDir dir(false, true);
+    QVERIFY(WorkDir::writeFile("bad sheet.png", content));
+
+    const sheetslicer::SliceResult result = sheetslicer::slice("bad sheet.png", scratch);
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.startsWith("Cannot read 'bad sheet.png': "), qPrintable(result.error));
+    QVERIFY(result.boxes.isEmpty());
+    QVERIFY(QDir(scratch).isEmpty());
+}
+
+void TestSheetSlicer::createsMissingScratchFolder()
+{
+    WorkDir dir(false, false);
+    QVERIFY(greySheet(false).save("sheet.png"));
+    const sheetslicer::SliceResult result = sheetslicer::slice("sheet.png", scratch);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY(QFileInfo(".tempassets/spritesheet_bordered.png").isFile());
+}
+
+void TestSheetSlicer::unwritableScratchImage_data()
+{
+    QTest::addColumn<QString>("blocked");  // made a folder, so that it cannot be written
+    QTest::addColumn<QString>("named");
+    QTest::newRow("scratch folder is a file") << QString() << QStringLiteral("'.tempassets'");
+    QTest::newRow("transparent") << QStringLiteral(".tempassets/spritesheet_transparent.png")
+                                 << QStringLiteral("'.tempassets/spritesheet_transparent.png'");
+    QTest::newRow("drawn") << QStringLiteral(".tempassets/spritesheet_drawn.png")
+                           << QStringLiteral("'.tempassets/spritesheet_drawn.png'");
+    QTest::newRow("bordered") << QStringLiteral(".tempassets/spritesheet_bordered.png")
+                              << QStringLiteral("'.tempassets/spritesheet_bordered.png'");
+}
+
+void TestSheetSlicer::unwritableScratchImage()
+{
+    QFETCH(QString, blocked);
+    QFETCH(QString, named);
+    WorkDir dir(false, blocked.isEmpty() ? false : true);
+    QVERIFY(greySheet(false).save("sheet.png"));
+    if (blocked.isEmpty())
+        QVERIFY(WorkDir::writeFile(scratch, "in the way"));
+    else
+        QVERIFY(QDir().mkpath(blocked));
+
+    const sheetslicer::SliceResult result = sheetslicer::slice("sheet.png", scratch);
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.contains(named), qPrintable(result.error));
+    QVERIFY(result.boxes.isEmpty());
+}
+
+void TestSheetSlicer::cropPiece()
+{
+    WorkDir dir(false, true);
+    QImage transparent(20, 10, QImage::Format_RGBA8888);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x)
+            transparent.setPixel(x, y, qRgba(x * 10, y * 20, 7, (x + y) % 3 ? 255 : 0));
+    QVERIFY(transparent.save(".tempassets/spritesheet_transparent.png"));
+
+    const Box box{3, 7, 2, 8};
+    const sheetslicer::PieceResult piece = sheetslicer::cropPiece(scratch, box);
+    QVERIFY2(piece.ok, qPrintable(piece.error));
+    QCOMPARE(piece.path, QStringLiteral(".tempassets/spritesheet_piece_0.png"));
+    const QImage written = readRgba(piece.path);
+    QCOMPARE(written.size(), QSize(5, 7));  // right and bottom bounds included
+    QCOMPARE(written, transparent.copy(3, 2, 5, 7));
+}
+
+void TestSheetSlicer::pieceNumbers_data()
+{
+    QTest::addColumn<QList<int>>("onDisk");
+    QTest::addColumn<QStringList>("written");  // by three picks in a row
+
+    QTest::newRow("none yet") << QList<int>{} << QStringList{"piece_0", "piece_1", "piece_2"};
+    QTest::newRow("smallest free first")
+        << QList<int>{1, 2} << QStringList{"piece_0", "piece_3", "piece_4"};
+    QTest::newRow("gaps filled") << QList<int>{0, 2, 4}
+                                 << QStringList{"piece_1", "piece_3", "piece_5"};
+}
+
+void TestSheetSlicer::pieceNumbers()
+{
+    QFETCH(QList<int>, onDisk);
+    QFETCH(QStringList, written);
+    WorkDir dir(false, true);
+    QVERIFY(greySheet(false).save(".tempassets/spritesheet_transparent.png"));
+    for (int n : onDisk)
+        QVERIFY(WorkDir::writeFile(sheetslicer::piecePath(scratch, n), "older piece"));
+
+    for (const QString& name : written) {
+        const sheetslicer::PieceResult piece = sheetslicer::cropPiece(scratch, Box{1, 3, 1, 2});
+        QVERIFY2(piece.ok, qPrintable(piece.error));
+        QCOMPARE(piece.path, ".tempassets/spritesheet_" + name + ".png");
+    }
+    for (int n : onDisk)
+        QCOMPARE(WorkDir::readFile(sheetslicer::piecePath(scratch, n)), QByteArray("older piece"));
+}
+
+void TestSheetSlicer::cropFailures()
+{
+    WorkDir dir(false, true);
+    sheetslicer::PieceResult piece = sheetslicer::cropPiece(scratch, Box{0, 1, 0, 1});
+    QVERIFY(!piece.ok);
+    QVERIFY2(piece.error.contains("'.tempassets/spritesheet_transparent.png'"),
+             qPrintable(piece.error));
+    QVERIFY(!QFileInfo::exists(".tempassets/spritesheet_piece_0.png"));
+
+    // A dangling link counts as no file, yet cannot be written through.
+    QVERIFY(greySheet(false).save(".tempassets/spritesheet_transparent.png"));
+    QVERIFY(QFile::link("missing/folder/piece.png", ".tempassets/spritesheet_piece_0.png"));
+    piece = sheetslicer::cropPiece(scratch, Box{0, 1, 0, 1});
+    QVERIFY(!piece.ok);
+    QVERIFY2(piece.error.contains("'.tempassets/spritesheet_piece_0.png'"),
+             qPrintable(piece.error));
+}
+
+QTEST_GUILESS_MAIN(TestSheetSlicer)
+#include "tst_sheetslicer.moc"

@@ -63,8 +63,7 @@ void MainWindow::processSpritesheet()
         old->deleteLater();
         w = nullptr;
     }
-    const QString fileName = spritesheetNameTrue.mid(spritesheetNameTrue.lastIndexOf('/') + 1);
-    spritesheetLabel->setText('[' + fileName + ']');
+    spritesheetLabel->setText('[' + skinproject::fileNameOf(spritesheetNameTrue) + ']');
 
     sheetslicer::SliceResult result = sheetslicer::slice(spritesheetNameTrue, scratchFolder);
     if (!result.ok) {

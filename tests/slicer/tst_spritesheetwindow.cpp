@@ -68,6 +68,22 @@ void choose(MainWindow& main, ScriptedDialogs& dialogs, const QString& answer)
     QTest::mouseClick(main.spritesheetButton, Qt::LeftButton);
 }
 
+// A main window in a scratch working directory, with scripted dialogs.
+struct Session {
+    WorkDir dir;
+    ScriptedDialogs dialogs;
+    MainWindow main;
+
+    // Writes dir/sheet.png and opens it through "Open Spritesheet".
+    bool openSheet(const QSize& size, const QList<QRect>& sprites)
+    {
+        if (!writeSheet(dir.filePath("sheet.png"), size, sprites))
+            return false;
+        choose(main, dialogs, dir.filePath("sheet.png"));
+        return true;
+    }
+};
+
 void reopen(MainWindow& main)
 {
     QTest::mouseClick(main.spritesheetButton2, Qt::LeftButton);
@@ -153,11 +169,9 @@ void TestSpritesheetWindow::missingScratchFolder()
 
 void TestSpritesheetWindow::cancelledDialog()
 {
-    WorkDir dir;
-    ScriptedDialogs dialogs;
-    MainWindow main;
-    QVERIFY(writeSheet(dir.filePath("sheet.png"), QSize(8, 8), {QRect(2, 2, 2, 2)}));
-    choose(main, dialogs, dir.filePath("sheet.png"));
+    Session session;
+    auto& [dir, dialogs, main] = session;
+    QVERIFY(session.openSheet(QSize(8, 8), {QRect(2, 2, 2, 2)}));
     SpritesheetWindow* selector = main.w;
     dialogs.clear();
 
@@ -220,11 +234,9 @@ void TestSpritesheetWindow::reopenReadsTheFileAnew()
 
 void TestSpritesheetWindow::unreadableSheet()
 {
-    WorkDir dir;
-    ScriptedDialogs dialogs;
-    MainWindow main;
-    QVERIFY(writeSheet(dir.filePath("sheet.png"), QSize(8, 8), {QRect(2, 2, 2, 2)}));
-    choose(main, dialogs, dir.filePath("sheet.png"));
+    Session session;
+    auto& [dir, dialogs, main] = session;
+    QVERIFY(session.openSheet(QSize(8, 8), {QRect(2, 2, 2, 2)}));
     const SkinGrid grid = main.skinDictionary;
     const QString bad = dir.filePath("broken.png");
     QVERIFY(WorkDir::writeFile(bad, "not a PNG at all"));
@@ -261,11 +273,9 @@ void TestSpritesheetWindow::zoomSteps()
     QFETCH(int, step);
     QFETCH(QSize, size);
     QFETCH(QString, label);
-    WorkDir dir;
-    ScriptedDialogs dialogs;
-    MainWindow main;
-    QVERIFY(writeSheet(dir.filePath("sheet.png"), QSize(101, 50), {QRect(2, 2, 2, 2)}));
-    choose(main, dialogs, dir.filePath("sheet.png"));
+    Session session;
+    auto& [dir, dialogs, main] = session;
+    QVERIFY(session.openSheet(QSize(101, 50), {QRect(2, 2, 2, 2)}));
 
     main.w->w->sizeSlider->setValue(step);
     QCOMPARE(main.w->scalingFactor, step);
@@ -277,11 +287,9 @@ void TestSpritesheetWindow::zoomSteps()
 
 void TestSpritesheetWindow::arrowKeysDoNotZoom()
 {
-    WorkDir dir;
-    ScriptedDialogs dialogs;
-    MainWindow main;
-    QVERIFY(writeSheet(dir.filePath("sheet.png"), QSize(101, 50), {QRect(2, 2, 2, 2)}));
-    choose(main, dialogs, dir.filePath("sheet.png"));
+    Session session;
+    auto& [dir, dialogs, main] = session;
+    QVERIFY(session.openSheet(QSize(101, 50), {QRect(2, 2, 2, 2)}));
     QSlider* slider = main.w->w->sizeSlider;
 
     for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Down})
@@ -292,11 +300,9 @@ void TestSpritesheetWindow::arrowKeysDoNotZoom()
 
 void TestSpritesheetWindow::closingSelectorClosesZoom()
 {
-    WorkDir dir;
-    ScriptedDialogs dialogs;
-    MainWindow main;
-    QVERIFY(writeSheet(dir.filePath("sheet.png"), QSize(8, 8), {QRect(2, 2, 2, 2)}));
-    choose(main, dialogs, dir.filePath("sheet.png"));
+    Session session;
+    auto& [dir, dialogs, main] = session;
+    QVERIFY(session.openSheet(QSize(8, 8), {QRect(2, 2, 2, 2)}));
     SpritesheetWindow* selector = main.w;
 
     QVERIFY(selector->close());
@@ -354,11 +360,9 @@ void TestSpritesheetWindow::pressMapping()
     QFETCH(QPoint, press);
     QFETCH(Qt::MouseButton, button);
     QFETCH(bool, picked);
-    WorkDir dir;
-    ScriptedDialogs dialogs;
-    MainWindow main;
-    QVERIFY(writeSheet(dir.filePath("sheet.png"), QSize(64, 40), {QRect(sprite, QSize(1, 1))}));
-    choose(main, dialogs, dir.filePath("sheet.png"));
+    Session session;
+    auto& [dir, dialogs, main] = session;
+    QVERIFY(session.openSheet(QSize(64, 40), {QRect(sprite, QSize(1, 1))}));
     main.w->w->sizeSlider->setValue(step);
     const SkinGrid before = main.skinDictionary;
     main.w->activateWindow();
@@ -431,11 +435,9 @@ void TestSpritesheetWindow::pickedSlot()
     QFETCH(int, angle);
     QFETCH(bool, crouch);
     QFETCH(QString, key);
-    WorkDir dir;
-    ScriptedDialogs dialogs;
-    MainWindow main;
-    QVERIFY(writeSheet(dir.filePath("sheet.png"), QSize(20, 12), {QRect(3, 2, 7, 5)}));
-    choose(main, dialogs, dir.filePath("sheet.png"));
+    Session session;
+    auto& [dir, dialogs, main] = session;
+    QVERIFY(session.openSheet(QSize(20, 12), {QRect(3, 2, 7, 5)}));
     main.skinFrame->setValue(framePosition);
     main.skinInvert->setChecked(invert);
     main.skinAngle->setValue(angle);
@@ -452,11 +454,9 @@ void TestSpritesheetWindow::pickedSlot()
 
 void TestSpritesheetWindow::pickWithEmptyFrameList()
 {
-    WorkDir dir;
-    ScriptedDialogs dialogs;
-    MainWindow main;
-    QVERIFY(writeSheet(dir.filePath("sheet.png"), QSize(20, 12), {QRect(3, 2, 7, 5)}));
-    choose(main, dialogs, dir.filePath("sheet.png"));
+    Session session;
+    auto& [dir, dialogs, main] = session;
+    QVERIFY(session.openSheet(QSize(20, 12), {QRect(3, 2, 7, 5)}));
     while (!main.skinFrameButton.isEmpty()) {
         main.skinFrameToAdd->setText(main.skinFrameButton.first());
         QTest::mouseClick(main.skinFrameRemoveButton, Qt::LeftButton);
@@ -471,11 +471,9 @@ void TestSpritesheetWindow::pickWithEmptyFrameList()
 
 void TestSpritesheetWindow::samePickTwice()
 {
-    WorkDir dir;
-    ScriptedDialogs dialogs;
-    MainWindow main;
-    QVERIFY(writeSheet(dir.filePath("sheet.png"), QSize(20, 12), {QRect(3, 2, 7, 5)}));
-    choose(main, dialogs, dir.filePath("sheet.png"));
+    Session session;
+    auto& [dir, dialogs, main] = session;
+    QVERIFY(session.openSheet(QSize(20, 12), {QRect(3, 2, 7, 5)}));
 
     QTest::mousePress(main.w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 4));
     QTest::mousePress(main.w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 4));
@@ -486,11 +484,9 @@ void TestSpritesheetWindow::samePickTwice()
 
 void TestSpritesheetWindow::pickFailure()
 {
-    WorkDir dir;
-    ScriptedDialogs dialogs;
-    MainWindow main;
-    QVERIFY(writeSheet(dir.filePath("sheet.png"), QSize(20, 12), {QRect(3, 2, 7, 5)}));
-    choose(main, dialogs, dir.filePath("sheet.png"));
+    Session session;
+    auto& [dir, dialogs, main] = session;
+    QVERIFY(session.openSheet(QSize(20, 12), {QRect(3, 2, 7, 5)}));
     QVERIFY(QFile::remove(".tempassets/spritesheet_transparent.png"));
     const SkinGrid before = main.skinDictionary;
     main.w->activateWindow();

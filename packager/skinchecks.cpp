@@ -1,5 +1,6 @@
 #include "packager/skinchecks.h"
 
+#include "app/messagetext.h"
 #include "packager/textrules.h"
 
 #include <QFileInfo>
@@ -16,15 +17,11 @@
 using textrules::codePointLength;
 using textrules::isAscii;
 using textrules::isAsciiName;
+using messagetext::quoted;
 
 namespace {
 
 const QString forbiddenDisplayCharacters = QStringLiteral("\\/:*?\"<>|");
-
-QString quoted(const QString& path)
-{
-    return QLatin1Char('\'') + path + QLatin1Char('\'');
-}
 
 QString cannotOpen(const QString& path)
 {

@@ -1,5 +1,6 @@
 #include "packager/skindefinition.h"
 
+#include "app/messagetext.h"
 #include "packager/filecopy.h"
 #include "packager/lumptext.h"
 
@@ -51,7 +52,7 @@ bool SkinDefinition::writeMugshot(const SkinInput& input, const QString& staging
         return true;
     const QString folder = stagingPath + "/graphics";
     if (!QDir().mkdir(folder)) {
-        *error = QStringLiteral("Cannot create the folder '%1'.").arg(folder);
+        *error = messagetext::cannotCreateFolder(folder);
         return false;
     }
     return FileCopy::copy(input.mugshotPath,

@@ -79,31 +79,32 @@ void SkinPackager::installReplaceProbe(std::function<bool(const QString&)> probe
     replaceProbe() = std::move(probe);
 }
 
-SkinPackager::Result SkinPackager::package(const SkinInput& input, const QString& destinationPath)
+SkinPackager::Result SkinPackager::package(const SkinInput& input, const QString& destinationPath,
+                                           const QString& stagingFolder)
 {
     // Whatever an earlier run left must not reach this archive.
-    QDir(stagingPath).removeRecursively();
-    if (QFileInfo::exists(stagingPath))
+    QDir(stagingFolder).removeRecursively();
+    if (QFileInfo::exists(stagingFolder))
         return failed(QStringLiteral("Cannot clear the staging folder '%1'.")
-                          .arg(QDir::current().absoluteFilePath(stagingPath)));
-    QDir().mkdir(stagingPath);
-    if (!QFileInfo(stagingPath).isDir())
+                          .arg(QDir::current().absoluteFilePath(stagingFolder)));
+    QDir().mkdir(stagingFolder);
+    if (!QFileInfo(stagingFolder).isDir())
         return failed(QStringLiteral("Please try processing skin again."));
 
     QString error;
-    if (!SkinDefinition::writeMugshot(input, stagingPath, &error)
-        || !SpriteExport::run(input, stagingPath, &error)
-        || !SndInfo::write(input, stagingPath, &error))
+    if (!SkinDefinition::writeMugshot(input, stagingFolder, &error)
+        || !SpriteExport::run(input, stagingFolder, &error)
+        || !SndInfo::write(input, stagingFolder, &error))
         return failed(error);
 
     // Only empty folders go; one that holds files is archived with them.
-    QDir().rmdir(stagingPath + "/sounds");
-    QDir().rmdir(stagingPath + "/sprites/crouching");
+    QDir().rmdir(stagingFolder + "/sounds");
+    QDir().rmdir(stagingFolder + "/sprites/crouching");
 
-    if (!SkinDefinition::writeDefinition(input, stagingPath, &error)
-        || !SkinArchive::write(stagingPath, destinationPath, &error))
+    if (!SkinDefinition::writeDefinition(input, stagingFolder, &error)
+        || !SkinArchive::write(stagingFolder, destinationPath, &error))
         return failed(error);
 
-    QDir(stagingPath).removeRecursively();
+    QDir(stagingFolder).removeRecursively();
     return {true, QString()};
 }

@@ -34,9 +34,11 @@ public:
     // restores the file system's answer.
     static void installReplaceProbe(std::function<bool(const QString&)> probe);
 
-    // Rebuilds the staging folder, fills it, archives it to
-    // `destinationPath` and removes it again. A file already at the
-    // destination is replaced only by a complete archive; on failure it stays
-    // as it was and the staging folder is left for the next run to clear.
-    static Result package(const SkinInput& input, const QString& destinationPath);
+    // Rebuilds the staging folder (the window's "library", or a folder of
+    // the caller's own), fills it, archives it to `destinationPath` and
+    // removes it again. A file already at the destination is replaced only
+    // by a complete archive; on failure it stays as it was and the staging
+    // folder is left for the next run to clear.
+    static Result package(const SkinInput& input, const QString& destinationPath,
+                          const QString& stagingFolder = stagingPath);
 };

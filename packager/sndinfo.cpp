@@ -1,5 +1,6 @@
 #include "packager/sndinfo.h"
 
+#include "app/messagetext.h"
 #include "packager/filecopy.h"
 #include "packager/lumptext.h"
 
@@ -113,7 +114,7 @@ bool SndInfo::write(const SkinInput& input, const QString& stagingPath, QString*
 {
     const QString folder = stagingPath + "/sounds";
     if (!QDir().mkdir(folder)) {
-        *error = QStringLiteral("Cannot create the folder '%1'.").arg(folder);
+        *error = messagetext::cannotCreateFolder(folder);
         return false;
     }
     const QMap<QString, QString> names = soundFileNames(input.sounds);

@@ -1,5 +1,6 @@
 #include "packager/spriteexport.h"
 
+#include "app/messagetext.h"
 #include "packager/filecopy.h"
 #include "packager/pngoffset.h"
 #include "packager/spritenames.h"
@@ -14,7 +15,7 @@ bool makeFolder(const QString& path, QString* error)
 {
     if (QDir().mkdir(path))
         return true;
-    *error = QStringLiteral("Cannot create the folder '%1'.").arg(path);
+    *error = messagetext::cannotCreateFolder(path);
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "slicer/sheetslicer.h"
 
+#include "app/messagetext.h"
 #include "slicer/scratchpng.h"
 #include "slicer/segmentation.h"
 
@@ -12,10 +13,7 @@ namespace sheetslicer {
 
 namespace {
 
-QString quoted(const QString& path)
-{
-    return QLatin1Char('\'') + path + QLatin1Char('\'');
-}
+using messagetext::quoted;
 
 QString cannotRead(const QString& path, const QString& reason)
 {
@@ -100,7 +98,7 @@ SliceResult slice(const QString& sheetPath, const QString& scratchDir)
 {
     SliceResult result;
     if (!QDir().mkpath(scratchDir)) {
-        result.error = QStringLiteral("Cannot create the folder %1.").arg(quoted(scratchDir));
+        result.error = messagetext::cannotCreateFolder(scratchDir);
         return result;
     }
     QImage sheet = readPng(sheetPath, &result.error);

@@ -189,8 +189,8 @@ void TestInstallation::launcherRunsTheProgramInTheWorkingFolder()
 
     QVERIFY(x_->requestClose(window));
     QVERIFY(launcher.waitForFinished(20000));
-    QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(launcher.exitCode(), 0);
+    QVERIFY2(launcher.exitStatus() == QProcess::NormalExit && launcher.exitCode() == 0,
+             launcher.readAllStandardError().right(4000).constData());
 }
 
 void TestInstallation::unmakableFolderFailsOnTheTerminal()
@@ -231,8 +231,10 @@ void TestInstallation::unmakableFolderShowsABox()
     QCOMPARE(launcher.state(), QProcess::Running);
     QVERIFY(x_->pressKey(box, "Return"));
     QVERIFY(launcher.waitForFinished(20000));
-    QCOMPARE(launcher.exitCode(), 1);
-    QVERIFY(launcher.readAllStandardError().contains(
+    const QByteArray messages = launcher.readAllStandardError();
+    QVERIFY2(launcher.exitStatus() == QProcess::NormalExit && launcher.exitCode() == 1,
+             messages.right(4000).constData());
+    QVERIFY(messages.contains(
         "morvadel: Cannot create the folder '" + blocker.fileName().toUtf8() + "/.local/share/morvadel'.\n"));
 }
 

@@ -1,5 +1,6 @@
 #include "packager/skinarchive.h"
 #include "packager/skinpackager.h"
+#include "tests/support/unprivileged.h"
 #include "tests/support/zipcontents.h"
 #include "tests/support/workdir.h"
 
@@ -205,12 +206,17 @@ void TestSkinPackager::unfinishedArchiveFails()
     WorkDir dir(false, false);
     QVERIFY(WorkDir::writeFile("tree/a.txt", "a"));
     QVERIFY(WorkDir::writeFile("tree/b.txt", "b"));
-    SkinArchive archive;
-    QVERIFY2(archive.addTree("tree"), qPrintable(archive.errorString()));
-    QVERIFY(QFile::remove("tree/b.txt"));
-    QByteArray bytes;
-    QVERIFY(!archive.finish(&bytes));
-    QVERIFY(!archive.errorString().isEmpty());
+    QVERIFY(WorkDir::writeFile("out/a.zip", "old archive"));
+    {
+        SkinArchive archive(dir.filePath("out/a.zip"));
+        QVERIFY2(archive.addTree("tree"), qPrintable(archive.errorString()));
+        QVERIFY(QFile::remove("tree/b.txt"));
+        QVERIFY(!archive.finish());
+        QVERIFY(!archive.errorString().isEmpty());
+    }
+    // Neither a half archive nor its temporary file: the old one as it was.
+    QCOMPARE(folderListing("out"), QStringList{"a.zip"});
+    QCOMPARE(WorkDir::readFile("out/a.zip"), QByteArray("old archive"));
 }
 
 void TestSkinPackager::oldArchive_data()
@@ -328,10 +334,11 @@ void TestSkinPackager::failures()
 void TestSkinPackager::replacePermission_data()
 {
     QTest::addColumn<int>("folderMode");
-    QTest::addColumn<bool>("allowed");
-    QTest::newRow("writable folder") << 0777 << true;
-    QTest::newRow("read-only folder") << 0555 << false;
-    QTest::newRow("sticky folder, another owner's file") << 01777 << false;
+    QTest::addColumn<QString>("problem");  // "" when allowed; %1: the folder
+    QTest::newRow("writable folder") << 0777 << "";
+    QTest::newRow("read-only folder") << 0555 << "The folder '%1' is not writable.";
+    QTest::newRow("sticky folder, another owner's file")
+        << 01777 << "In the folder '%1' only the owner of the file may replace it.";
 }
 
 void TestSkinPackager::replacePermission()
@@ -340,7 +347,7 @@ void TestSkinPackager::replacePermission()
     QSKIP("Permission bits are a POSIX matter");
 #else
     QFETCH(int, folderMode);
-    QFETCH(bool, allowed);
+    QFETCH(QString, problem);
     if (::geteuid() != 0 && folderMode == 01777)
         QSKIP("Needs a file owned by another user: run as root");
     WorkDir dir(false, false);
@@ -349,25 +356,11 @@ void TestSkinPackager::replacePermission()
     QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     QCOMPARE(::chmod("out", mode_t(folderMode)), 0);
 
-    bool answer;
-    if (::geteuid() == 0) {
-        // Root may replace anything: ask as an unprivileged user instead.
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-                ::_exit(2);
-            ::_exit(SkinPackager::fileSystemAllowsReplace(path) ? 1 : 0);
-        }
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) != 2);
-        answer = WEXITSTATUS(status) == 1;
-    } else {
-        answer = SkinPackager::fileSystemAllowsReplace(path);
-    }
+    // Root may replace anything: ask as an unprivileged user instead.
+    const QString answer =
+        Unprivileged::run([&] { return SkinPackager::fileSystemReplaceProblem(path); });
     QCOMPARE(::chmod("out", 0755), 0);
-    QCOMPARE(answer, allowed);
+    QCOMPARE(answer, QString(problem).replace("%1", dir.filePath("out")));
 #endif
 }
 

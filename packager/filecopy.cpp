@@ -5,12 +5,19 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using messagetext::cannotRead;
 using messagetext::cannotWrite;
 
 namespace {
 
 constexpr qint64 chunkSize = 1024 * 1024;
+
+bool allZero(const char* data, qint64 size)
+{
+    return std::all_of(data, data + size, [](char c) { return c == 0; });
+}
 
 // The metadata a copy takes over, and the source opened for reading.
 bool openSource(const QString& path, QFile* file, FileCopy::Source* source, QString* error)
@@ -109,6 +116,10 @@ bool FileCopy::copy(const QString& sourcePath, const QString& target, QString* e
     const qint64 expected = in.size();
     QByteArray buffer(int(chunkSize), Qt::Uninitialized);
     qint64 copied = 0;
+    const auto writeFailed = [&] {
+        *error = cannotWrite(target, out.errorString());
+        return false;
+    };
     for (;;) {
         const qint64 got = in.read(buffer.data(), chunkSize);
         if (got < 0) {
@@ -117,9 +128,13 @@ bool FileCopy::copy(const QString& sourcePath, const QString& target, QString* e
         }
         if (got == 0)
             break;
-        if (!writeAll(out, buffer.constData(), got)) {
-            *error = cannotWrite(target, out.errorString());
-            return false;
+        // A run of zeros is left as a hole, as cp does: the file system
+        // reads it back as zeros and need not store it.
+        if (!allZero(buffer.constData(), got)) {
+            if (out.pos() != copied && !out.seek(copied))
+                return writeFailed();
+            if (!writeAll(out, buffer.constData(), got))
+                return writeFailed();
         }
         copied += got;
     }
@@ -127,6 +142,8 @@ bool FileCopy::copy(const QString& sourcePath, const QString& target, QString* e
         *error = cannotRead(sourcePath, QStringLiteral("the file changed while it was copied"));
         return false;
     }
+    if (out.size() != copied && !out.resize(copied))
+        return writeFailed();
     return finishTarget(&out, source, true, error);
 }
 

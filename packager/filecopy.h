@@ -35,8 +35,9 @@ public:
                       bool keepTimes, QString* error);
 
     // The content of `sourcePath` streamed into `target`, with its
-    // permission bits and times. A copy that came out shorter or longer than
-    // the source was when the copy began is a failure, never a success.
+    // permission bits and times; whole blocks of zeros become holes in the
+    // copy. A copy that came out shorter or longer than the source was when
+    // the copy began is a failure, never a success.
     static bool copy(const QString& sourcePath, const QString& target, QString* error);
 
     // Writes all `size` bytes to a file opened unbuffered. Qt reports a write

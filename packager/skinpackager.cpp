@@ -111,26 +111,27 @@ SkinPackager::Result SkinPackager::package(const SkinInput& input, const QString
     if (!refused.isEmpty())
         return failed(refused);
 
+    // Absolute, so that every message names the whole path.
+    const QString staging = QDir::current().absoluteFilePath(stagingFolder);
     // Whatever an earlier run left must not reach this archive.
-    const QString stagingShown = QDir::current().absoluteFilePath(stagingFolder);
     QString reason;
-    if (!StagingFolder::clear(stagingFolder, &reason))
+    if (!StagingFolder::clear(staging, &reason))
         return failed(QStringLiteral("Cannot clear the staging folder %1: %2.")
-                          .arg(messagetext::quoted(stagingShown), reason));
+                          .arg(messagetext::quoted(staging), reason));
     QString error;
-    if (!StagingFolder::makeFolder(stagingShown, &error) || !QFileInfo(stagingFolder).isDir())
+    if (!StagingFolder::makeFolder(staging, &error) || !QFileInfo(staging).isDir())
         return failed(QStringLiteral("Please try processing skin again.\n") + error);
 
-    if (!SkinDefinition::writeMugshot(input, stagingFolder, &error)
-        || !SpriteExport::run(input, stagingFolder, &error)
-        || !SndInfo::write(input, stagingFolder, &error))
+    if (!SkinDefinition::writeMugshot(input, staging, &error)
+        || !SpriteExport::run(input, staging, &error)
+        || !SndInfo::write(input, staging, &error))
         return failed(error);
 
     // Only empty folders go; one that holds files is archived with them.
-    QDir().rmdir(stagingFolder + "/sounds");
-    QDir().rmdir(stagingFolder + "/sprites/crouching");
+    QDir().rmdir(staging + "/sounds");
+    QDir().rmdir(staging + "/sprites/crouching");
 
-    if (!SkinDefinition::writeDefinition(input, stagingFolder, &error))
+    if (!SkinDefinition::writeDefinition(input, staging, &error))
         return failed(error);
 #ifdef Q_OS_WIN
     // Windows will not rename over a read-only file; the user has chosen to
@@ -139,9 +140,9 @@ SkinPackager::Result SkinPackager::package(const SkinInput& input, const QString
         QFile::setPermissions(destinationPath,
                               QFile::permissions(destinationPath) | QFileDevice::WriteOwner);
 #endif
-    if (!SkinArchive::write(stagingFolder, destinationPath, &error))
+    if (!SkinArchive::write(staging, destinationPath, &error))
         return failed(error);
 
-    StagingFolder::clear(stagingFolder, &reason);
+    StagingFolder::clear(staging, &reason);
     return {true, QString()};
 }

@@ -2,12 +2,18 @@
 
 #include <QFile>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 QString Unprivileged::run(const std::function<QString()>& piece)
 {
+#ifndef Q_OS_UNIX
+    Q_UNUSED(piece);
+    return QStringLiteral("child failed: POSIX only");
+#else
     int channel[2];
     if (::pipe(channel) != 0)
         return QStringLiteral("child failed: no pipe");
@@ -38,9 +44,14 @@ QString Unprivileged::run(const std::function<QString()>& piece)
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return QStringLiteral("child failed with status %1").arg(status);
     return QString::fromUtf8(text);
+#endif
 }
 
 bool Unprivileged::openToAll(const QString& path)
 {
+#ifdef Q_OS_UNIX
     return ::chmod(QFile::encodeName(path).constData(), 0777) == 0;
+#else
+    return QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOther);
+#endif
 }

@@ -110,11 +110,15 @@ void SkinArchive::toDosTime(const QDateTime& moment, quint16* dosTime, quint16* 
 
 bool SkinArchive::write(const QString& rootPath, const QString& destinationPath, QString* error)
 {
-    SkinArchive archive(destinationPath);
-    if (!archive.addTree(rootPath) || !archive.finish()) {
-        *error = QStringLiteral("Cannot write the skin archive '%1': %2")
-                     .arg(destinationPath, archive.errorString());
+    const auto fail = [&](const QString& reason) {
+        *error = QStringLiteral("Cannot write the skin archive '%1': %2").arg(destinationPath, reason);
         return false;
-    }
+    };
+    // libzip would only say that the operation is not supported.
+    if (QFileInfo(destinationPath).isDir())
+        return fail(QStringLiteral("a folder of that name is in the way"));
+    SkinArchive archive(destinationPath);
+    if (!archive.addTree(rootPath) || !archive.finish())
+        return fail(archive.errorString());
     return true;
 }

@@ -26,8 +26,9 @@ bool openSource(const QString& path, QFile* file, FileCopy::Source* source, QStr
     const QFileInfo info(path);
     // Only the stored bits: the "user" flags tell what the current user may
     // do, and setting them would widen the owner's bits (root may do all).
-    source->permissions = info.permissions()
-                          & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    source->permissions =
+        info.permissions()
+        & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
     source->lastRead = info.lastRead();
     source->lastModified = info.lastModified();
     if (info.isDir()) {

@@ -111,7 +111,8 @@ void SkinArchive::toDosTime(const QDateTime& moment, quint16* dosTime, quint16* 
 bool SkinArchive::write(const QString& rootPath, const QString& destinationPath, QString* error)
 {
     const auto fail = [&](const QString& reason) {
-        *error = QStringLiteral("Cannot write the skin archive '%1': %2").arg(destinationPath, reason);
+        *error =
+            QStringLiteral("Cannot write the skin archive '%1': %2").arg(destinationPath, reason);
         return false;
     };
     // libzip would only say that the operation is not supported.

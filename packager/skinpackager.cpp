@@ -70,9 +70,11 @@ QString SkinPackager::fileSystemReplaceProblem(const QString& path)
     const QByteArray folder = QFile::encodeName(folderPath);
     if (::access(folder.constData(), W_OK | X_OK) != 0) {
         const int error = errno;
-        const QString text = QStringLiteral("The folder %1 is not writable").arg(quoted(folderPath));
-        return error == EACCES ? text + '.'
-                               : text + QStringLiteral(": ") + messagetext::systemReason(error) + '.';
+        const QString text =
+            QStringLiteral("The folder %1 is not writable").arg(quoted(folderPath));
+        return error == EACCES
+                   ? text + '.'
+                   : text + QStringLiteral(": ") + messagetext::systemReason(error) + '.';
     }
     struct stat folderStat, fileStat;
     if (::stat(folder.constData(), &folderStat) != 0)

@@ -44,9 +44,10 @@ bool SpriteExport::writeSprite(const QString& source, const QString& target, QSt
     // a file past the limit is refused rather than read.
     const QFileInfo info(source);
     if (info.isFile() && info.size() > largestSpriteFile) {
-        *error = cannotRead(source, QStringLiteral("a sprite file of %1 MB is too large (at most %2 MB)")
-                                        .arg((info.size() + (1 << 20) - 1) >> 20)
-                                        .arg(largestSpriteFile >> 20));
+        *error =
+            cannotRead(source, QStringLiteral("a sprite file of %1 MB is too large (at most %2 MB)")
+                                   .arg((info.size() + (1 << 20) - 1) >> 20)
+                                   .arg(largestSpriteFile >> 20));
         return false;
     }
     FileCopy::Source file;

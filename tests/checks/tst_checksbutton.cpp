@@ -167,9 +167,10 @@ void ChecksButtonTest::firstFailureStopsTheRun_data()
     QTest::newRow("18 mugshot sprite name with a tab")
         << Fill([](MainWindow& w) { w.skinMugshotSpriteName->setText("F\tE"); }) << 0
         << QStringList{error("Invalid characters in mugshot sprite name.")};
-    QTest::newRow("21 sound file name with a line break") << Fill([this](MainWindow& w) {
-        w.skinJumpTrueName = QStringList{work->filePath("sounds/bo\nom.wav")};
-    }) << 0 << QStringList{error("Invalid characters in '" + work->filePath("sounds/bo\nom.wav") + "'")};
+    const QString brokenName = work->filePath("sounds/bo\nom.wav");
+    QTest::newRow("21 sound file name with a line break")
+        << Fill([=](MainWindow& w) { w.skinJumpTrueName = QStringList{brokenName}; }) << 0
+        << QStringList{error("Invalid characters in '" + brokenName + "'")};
     QTest::newRow("07 Ok stops") << Fill([](MainWindow& w) {
         w.skinCrouchSpriteName->clear();
         w.skinDictionary["B3"].second = piece;

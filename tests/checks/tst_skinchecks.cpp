@@ -51,8 +51,9 @@ QString cannotOpenBecause(const QString& path, const QString& reason)
 }
 
 // A 1 x 1 GIF: what a GIF under a .png name starts with.
-const QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00"
-                     "\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+const QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04"
+                     "\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02"
+                     "\x44\x01\x00;",
                      43);
 
 }  // namespace
@@ -351,8 +352,8 @@ void SkinChecksTest::stopsAtFirstFailure_data()
     row("21 file name not ASCII", [=](SkinInput& in) { in.sounds[2] = QStringList{foreignName}; },
         {invalidIn(foreignName)});
     const QString brokenName = at("sounds/bo\nom.wav");
-    row("21 line break in the file name", [=](SkinInput& in) { in.sounds[3] = QStringList{brokenName}; },
-        {invalidIn(brokenName)});
+    row("21 line break in the file name",
+        [=](SkinInput& in) { in.sounds[3] = QStringList{brokenName}; }, {invalidIn(brokenName)});
     row("21 before 22 on one path", [=](SkinInput& in) { in.sounds[2] = QStringList{foreignMissing}; },
         {invalidIn(foreignMissing)});
     row("21 22 path by path", [=](SkinInput& in) {

@@ -114,28 +114,30 @@ void TestSkinFaults::destinationInWorkingFolders_data()
     const QString staging = "staging folder '%W/library', which is removed at the end of every run";
     const QString scratch =
         "scratch folder '%W/.tempassets', which is emptied when the program closes";
+    const auto row = [](const char* name, const char* chosen, const QString& folder,
+                        Setup setup = Setup()) {
+        QTest::newRow(name) << QString(chosen) << setup << folder;
+    };
     const auto leftover = [](MainWindow&, const QString&) {
         QVERIFY(WorkDir::writeFile("library/sprites/standing/BLS7A0.png", "left over"));
     };
-    QTest::newRow("the staging folder") << "library" << Setup(leftover) << staging;
-    QTest::newRow("below the staging folder") << "library/sprites/standing" << Setup(leftover)
-                                              << staging;
-    QTest::newRow("an old archive in the staging folder")
-        << "library" << Setup([](MainWindow&, const QString&) {
-               QVERIFY(WorkDir::writeFile("library/blues-skin.pk3", "old archive"));
-           })
-        << staging;
-    QTest::newRow("a link to the staging folder") << "elsewhere" << Setup([](MainWindow&, const QString& wd) {
+    row("the staging folder", "library", staging, leftover);
+    row("below the staging folder", "library/sprites/standing", staging, leftover);
+    row("an old archive in the staging folder", "library", staging,
+        [](MainWindow&, const QString&) {
+            QVERIFY(WorkDir::writeFile("library/blues-skin.pk3", "old archive"));
+        });
+    row("a link to the staging folder", "elsewhere", staging, [](MainWindow&, const QString& wd) {
         QVERIFY(QDir().mkdir("library"));
         QVERIFY(makeLink(wd + "/library", "elsewhere"));
-    }) << staging;
-    QTest::newRow("the scratch folder") << ".tempassets" << Setup() << scratch;
-    QTest::newRow("below the scratch folder") << ".tempassets/mine" << Setup([](MainWindow&, const QString&) {
+    });
+    row("the scratch folder", ".tempassets", scratch);
+    row("below the scratch folder", ".tempassets/mine", scratch, [](MainWindow&, const QString&) {
         QVERIFY(QDir().mkdir(".tempassets/mine"));
-    }) << scratch;
-    QTest::newRow("a link to the scratch folder") << "scratchlink" << Setup([](MainWindow&, const QString& wd) {
+    });
+    row("a link to the scratch folder", "scratchlink", scratch, [](MainWindow&, const QString& wd) {
         QVERIFY(makeLink(wd + "/.tempassets", "scratchlink"));
-    }) << scratch;
+    });
 }
 
 void TestSkinFaults::destinationInWorkingFolders()
@@ -155,9 +157,10 @@ void TestSkinFaults::destinationInWorkingFolders()
 
     press(w);
 
+    const QString why = QString(folder).replace("%W", dir.path());
     QCOMPARE(dialogs.boxes(),
              QStringList{"critical: Cannot save the skin in '" + dir.filePath(chosen)
-                         + "': that folder is part of the " + QString(folder).replace("%W", dir.path())
+                         + "': that folder is part of the " + why
                          + ". Please choose another folder."});
     QCOMPARE(dialogs.shown.last().title, QString("Error!"));
     QCOMPARE(WorkDir::snapshot(), before);
@@ -344,74 +347,89 @@ void TestSkinFaults::messages_data()
         QCOMPARE(::chmod("out/blues-skin.pk3", mode), 0);
     };
 
-    QTest::newRow("mugshot: a JPEG under a .png name") << Setup([=](MainWindow& w, const QString& wd) {
-        mugshot(w, wd);
-        QVERIFY(QImage(32, 32, QImage::Format_RGB32).save("faces/MUGSHOT1.png", "JPG"));
-    }) << false << QStringList{"critical: Cannot open '%W/faces/MUGSHOT1.png': the file is not a PNG image."}
-       << "none";
-    QTest::newRow("mugshot: a GIF under a .png name") << Setup([=](MainWindow& w, const QString& wd) {
-        mugshot(w, wd);
-        QVERIFY(WorkDir::writeFile("faces/MUGSHOT1.png",
-                                   QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00"
-                                              "\x00!\xf9\x04\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01"
-                                              "\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
-                                              43)));
-    }) << false << QStringList{"critical: Cannot open '%W/faces/MUGSHOT1.png': the file is not a PNG image."}
-       << "none";
-    QTest::newRow("mugshot: no read permission") << Setup([=](MainWindow& w, const QString& wd) {
-        mugshot(w, wd);
-        QVERIFY(WorkDir::writePng("faces/MUGSHOT1.png", 32, 32));
-        QCOMPARE(::chmod("faces/MUGSHOT1.png", 0200), 0);
-    }) << true << QStringList{"critical: Cannot open '%W/faces/MUGSHOT1.png': Permission denied."}
-       << "none";
-    QTest::newRow("sound: no read permission") << Setup([=](MainWindow& w, const QString& wd) {
-        landSound(w, wd, "boots.wav");
-        QVERIFY(WorkDir::writeFile("audio/boots.wav", "RIFF"));
-        QCOMPARE(::chmod("audio/boots.wav", 0200), 0);
-    }) << true << QStringList{"critical: Cannot read '%W/audio/boots.wav': Permission denied."}
-       << "none";
-    QTest::newRow("picked sprite: no read permission") << Setup([](MainWindow& w, const QString&) {
-        QVERIFY(WorkDir::writePng(".tempassets/spritesheet_piece_0.png", 8, 8));
-        QCOMPARE(::chmod(".tempassets/spritesheet_piece_0.png", 0200), 0);
-        w.skinDictionary["B0"].first = ".tempassets/spritesheet_piece_0.png";
-    }) << true
-       << QStringList{"critical: Cannot read '.tempassets/spritesheet_piece_0.png': Permission denied."}
-       << "none";
+    const auto row = [](const char* name, bool unprivileged, QStringList boxes,
+                        const char* archive, Setup setup) {
+        QTest::newRow(name) << setup << unprivileged << boxes << QString(archive);
+    };
+    const QString notPng =
+        "critical: Cannot open '%W/faces/MUGSHOT1.png': the file is not a PNG image.";
+
+    row("mugshot: a JPEG under a .png name", false, {notPng}, "none",
+        [=](MainWindow& w, const QString& wd) {
+            mugshot(w, wd);
+            QVERIFY(QImage(32, 32, QImage::Format_RGB32).save("faces/MUGSHOT1.png", "JPG"));
+        });
+    row("mugshot: a GIF under a .png name", false, {notPng}, "none",
+        [=](MainWindow& w, const QString& wd) {
+            mugshot(w, wd);
+            QVERIFY(WorkDir::writeFile(
+                "faces/MUGSHOT1.png",
+                QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04"
+                           "\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02"
+                           "\x44\x01\x00;",
+                           43)));
+        });
+    row("mugshot: no read permission", true,
+        {"critical: Cannot open '%W/faces/MUGSHOT1.png': Permission denied."}, "none",
+        [=](MainWindow& w, const QString& wd) {
+            mugshot(w, wd);
+            QVERIFY(WorkDir::writePng("faces/MUGSHOT1.png", 32, 32));
+            QCOMPARE(::chmod("faces/MUGSHOT1.png", 0200), 0);
+        });
+    row("sound: no read permission", true,
+        {"critical: Cannot read '%W/audio/boots.wav': Permission denied."}, "none",
+        [=](MainWindow& w, const QString& wd) {
+            landSound(w, wd, "boots.wav");
+            QVERIFY(WorkDir::writeFile("audio/boots.wav", "RIFF"));
+            QCOMPARE(::chmod("audio/boots.wav", 0200), 0);
+        });
+    row("picked sprite: no read permission", true,
+        {"critical: Cannot read '.tempassets/spritesheet_piece_0.png': Permission denied."},
+        "none", [](MainWindow& w, const QString&) {
+            QVERIFY(WorkDir::writePng(".tempassets/spritesheet_piece_0.png", 8, 8));
+            QCOMPARE(::chmod(".tempassets/spritesheet_piece_0.png", 0200), 0);
+            w.skinDictionary["B0"].first = ".tempassets/spritesheet_piece_0.png";
+        });
     // A file-size limit fails writes the way a full disk does: part of a
     // write goes through, the rest fails with the system's reason.
-    QTest::newRow("disk full while a sound is copied") << Setup([=](MainWindow& w, const QString& wd) {
-        landSound(w, wd, "big.wav");
-        QVERIFY(WorkDir::writeFile("audio/big.wav", randomBytes(600 * 1024)));
-    }) << false << QStringList{"critical: Cannot write '%W/library/sounds/big.wav': File too large."}
-       << "none";
-    QTest::newRow("disk full while the archive is written") << Setup([=](MainWindow& w, const QString& wd) {
-        landSound(w, wd, "one.wav");
-        landSound(w, wd, "two.wav");
-        QVERIFY(WorkDir::writeFile("audio/one.wav", randomBytes(300 * 1024)));
-        QVERIFY(WorkDir::writeFile("audio/two.wav", randomBytes(300 * 1024 + 4)));
-        oldArchive(0644);
-    }) << false << QStringList{overwriteWarning, "critical: Cannot write the skin archive "
-                                                 "'%W/out/blues-skin.pk3': Write error: File too large"}
-       << "old";
-    QTest::newRow("staging folder cannot be made") << Setup([](MainWindow&, const QString& wd) {
-        QCOMPARE(::chmod(QFile::encodeName(wd).constData(), 0755), 0);
-    }) << true << QStringList{"critical: Please try processing skin again.\n"
-                              "Cannot create the folder '%W/library': Permission denied."}
-       << "none";
-    QTest::newRow("staging folder cannot be cleared") << Setup([](MainWindow&, const QString&) {
-        QVERIFY(WorkDir::writeFile("library/sprites/standing/BLS7A0.png", "left by another user"));
-        QCOMPARE(::chmod("library/sprites/standing", 0755), 0);
-    }) << true << QStringList{"critical: Cannot clear the staging folder '%W/library': Permission denied."}
-       << "none";
-    QTest::newRow("destination folder not writable") << Setup([=](MainWindow&, const QString&) {
-        oldArchive(0644);
-        QCOMPARE(::chmod("out", 0555), 0);
-    }) << true << QStringList{overwriteWarning, "critical: Unable to remove old skin file. File is in "
-                                                "use.\nThe folder '%W/out' is not writable."}
-       << "old";
-    QTest::newRow("read-only old archive in a writable folder") << Setup([=](MainWindow&, const QString&) {
-        oldArchive(0444);
-    }) << true << QStringList{overwriteWarning, success("%W/out/blues-skin.pk3")} << "new";
+    row("disk full while a sound is copied", false,
+        {"critical: Cannot write '%W/library/sounds/big.wav': File too large."}, "none",
+        [=](MainWindow& w, const QString& wd) {
+            landSound(w, wd, "big.wav");
+            QVERIFY(WorkDir::writeFile("audio/big.wav", randomBytes(600 * 1024)));
+        });
+    row("disk full while the archive is written", false,
+        {overwriteWarning, "critical: Cannot write the skin archive '%W/out/blues-skin.pk3': "
+                           "Write error: File too large"},
+        "old", [=](MainWindow& w, const QString& wd) {
+            landSound(w, wd, "one.wav");
+            landSound(w, wd, "two.wav");
+            QVERIFY(WorkDir::writeFile("audio/one.wav", randomBytes(300 * 1024)));
+            QVERIFY(WorkDir::writeFile("audio/two.wav", randomBytes(300 * 1024 + 4)));
+            oldArchive(0644);
+        });
+    row("staging folder cannot be made", true,
+        {"critical: Please try processing skin again.\n"
+         "Cannot create the folder '%W/library': Permission denied."},
+        "none", [](MainWindow&, const QString& wd) {
+            QCOMPARE(::chmod(QFile::encodeName(wd).constData(), 0755), 0);
+        });
+    row("staging folder cannot be cleared", true,
+        {"critical: Cannot clear the staging folder '%W/library': Permission denied."}, "none",
+        [](MainWindow&, const QString&) {
+            QVERIFY(WorkDir::writeFile("library/sprites/standing/BLS7A0.png", "another user's"));
+            QCOMPARE(::chmod("library/sprites/standing", 0755), 0);
+        });
+    row("destination folder not writable", true,
+        {overwriteWarning, "critical: Unable to remove old skin file. File is in use.\n"
+                           "The folder '%W/out' is not writable."},
+        "old", [=](MainWindow&, const QString&) {
+            oldArchive(0644);
+            QCOMPARE(::chmod("out", 0555), 0);
+        });
+    row("read-only old archive in a writable folder", true,
+        {overwriteWarning, success("%W/out/blues-skin.pk3")}, "new",
+        [=](MainWindow&, const QString&) { oldArchive(0444); });
 #endif
 }
 

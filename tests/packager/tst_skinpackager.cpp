@@ -409,8 +409,8 @@ void TestSkinPackager::destinationInsideStaging()
         return;
     }
     QVERIFY(!result.ok);
-    QVERIFY2(result.error.startsWith("Cannot save the skin in '"
-                                     + QFileInfo(dir.filePath(destination)).path() + "': that folder "
+    const QString folder = QFileInfo(dir.filePath(destination)).path();
+    QVERIFY2(result.error.startsWith("Cannot save the skin in '" + folder + "': that folder "
                                      + refusal),
              qPrintable(result.error));
     QCOMPARE(WorkDir::snapshot(), before);

@@ -27,7 +27,8 @@ QString Unprivileged::run(const std::function<QString()>& piece)
         const QByteArray text = piece().toUtf8();
         qint64 done = 0;
         while (done < text.size()) {
-            const ssize_t n = ::write(channel[1], text.constData() + done, size_t(text.size() - done));
+            const ssize_t n =
+                ::write(channel[1], text.constData() + done, size_t(text.size() - done));
             if (n <= 0)
                 ::_exit(3);
             done += n;

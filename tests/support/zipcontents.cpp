@@ -28,8 +28,8 @@ bool ZipContents::read(const QString& path, QList<Entry>* entries, QString* erro
         entry.modified = QDateTime::fromSecsSinceEpoch(stat.mtime);
         entry.data.resize(int(stat.size));
         zip_file_t* file = zip_fopen_index(zip, zip_uint64_t(i), 0);
-        const bool read = file
-                          && zip_fread(file, entry.data.data(), stat.size) == zip_int64_t(stat.size);
+        const bool read =
+            file && zip_fread(file, entry.data.data(), stat.size) == zip_int64_t(stat.size);
         if (file)
             zip_fclose(file);
         if (!read) {

@@ -34,7 +34,6 @@ public:
     // rename another file over it); otherwise why not. Asks the installed
     // probe, by default fileSystemReplaceProblem().
     static QString replaceProblem(const QString& path);
-    static bool mayReplace(const QString& path) { return replaceProblem(path).isEmpty(); }
     // The file system's answer: the folder is writable, no sticky bit keeps
     // others' files, and on Windows no other program holds the file. The
     // file's own permission bits do not matter: a read-only old archive in a

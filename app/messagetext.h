@@ -11,5 +11,20 @@ QString quoted(const QString& path);
 
 // "Cannot create the folder '<path>'."
 QString cannotCreateFolder(const QString& path);
+// "Cannot create the folder '<path>': <reason>."
+QString cannotCreateFolder(const QString& path, const QString& reason);
+
+// "Cannot read '<path>': <reason>." and "Cannot write '<path>': <reason>."
+QString cannotRead(const QString& path, const QString& reason);
+QString cannotWrite(const QString& path, const QString& reason);
+
+// The operating system's own words for an error number ("Permission
+// denied", "No space left on device"), so that a failure is never reported
+// as an unknown error.
+QString systemReason(int errorNumber);
+
+// Reasons for an image file that cannot be used, for the texts above.
+QString notPngImage();       // "the file is not a PNG image"
+QString damagedImageData();  // "the image data is damaged or cut off"
 
 }  // namespace messagetext

@@ -1,5 +1,8 @@
 #include "packager/lumptext.h"
 
+#include "app/messagetext.h"
+#include "packager/filecopy.h"
+
 #include <QFile>
 
 QString LumpText::lineEnd()
@@ -25,12 +28,14 @@ bool LumpText::write(const QString& path, const QString& text, QString* error)
     // Windows does not turn "\r\n" into "\r\r\n".
     const QByteArray bytes = text.toLocal8Bit();
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = QStringLiteral("Cannot write '%1': %2").arg(path, file.errorString());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
+        || !FileCopy::writeAll(file, bytes.constData(), bytes.size())) {
+        *error = messagetext::cannotWrite(path, file.errorString());
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        *error = QStringLiteral("Cannot write '%1': %2").arg(path, file.errorString());
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        *error = messagetext::cannotWrite(path, file.errorString());
         return false;
     }
     return true;

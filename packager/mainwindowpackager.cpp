@@ -2,6 +2,7 @@
 // packager core does the work on plain values.
 #include "app/dialogs.h"
 #include "app/mainwindow.h"
+#include "app/waitcursor.h"
 #include "packager/pngoffset.h"
 #include "packager/skinchecks.h"
 #include "packager/skinpackager.h"
@@ -37,20 +38,36 @@ void MainWindow::processSkin()
         return;
     }
     const QString filePath = SkinPackager::destinationPath(folder, input.displayName);
-
-    // The old archive stays until the new one is complete; here it is only
-    // made sure that it can be replaced then.
-    if (QFileInfo(filePath).isFile()) {
-        if (!warningIgnored(this, QStringLiteral("Destination skin already exists. Ignore to "
-                                                 "overwrite previous skin of same name.")))
-            return;
-        if (!SkinPackager::mayReplace(filePath)) {
-            showError(this, QStringLiteral("Unable to remove old skin file. File is in use."));
-            return;
-        }
+    const QString refused = SkinPackager::destinationProblem(filePath);
+    if (!refused.isEmpty()) {
+        showError(this, refused);
+        return;
     }
 
-    const SkinPackager::Result result = SkinPackager::package(input, filePath);
+    // The old archive stays until the new one is complete; here it is only
+    // made sure, with the work, that it can be replaced then.
+    const bool replacing = QFileInfo(filePath).isFile();
+    if (replacing
+        && !warningIgnored(this, QStringLiteral("Destination skin already exists. Ignore to "
+                                                "overwrite previous skin of same name.")))
+        return;
+
+    QString replaceProblem;
+    SkinPackager::Result result;
+    {
+        // The questions are answered; the rest is waiting. The cursor is
+        // back before any box opens.
+        WaitCursor wait;
+        if (replacing)
+            replaceProblem = SkinPackager::replaceProblem(filePath);
+        if (replaceProblem.isEmpty())
+            result = SkinPackager::package(input, filePath);
+    }
+    if (!replaceProblem.isEmpty()) {
+        showError(this, QStringLiteral("Unable to remove old skin file. File is in use.\n")
+                            + replaceProblem);
+        return;
+    }
     if (!result.ok) {
         showError(this, result.error);
         return;

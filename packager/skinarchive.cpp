@@ -4,33 +4,28 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <zip.h>
 
 #include <algorithm>
 
-SkinArchive::SkinArchive()
+SkinArchive::SkinArchive(const QString& archivePath)
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    buffer_ = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (buffer_) {
-        // The buffer outlives the archive: the finished bytes are read from it.
-        zip_source_keep(buffer_);
-        zip_ = zip_open_from_source(buffer_, ZIP_TRUNCATE, &error);
-    }
-    if (!zip_)
+    // Truncate: whatever is at the path now is replaced, not added to.
+    int code = 0;
+    zip_ = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!zip_) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
         error_ = QString::fromLocal8Bit(zip_error_strerror(&error));
-    zip_error_fini(&error);
+        zip_error_fini(&error);
+    }
 }
 
 SkinArchive::~SkinArchive()
 {
     if (zip_)
         zip_discard(zip_);
-    if (buffer_)
-        zip_source_free(buffer_);
 }
 
 bool SkinArchive::fail(const QString& what)
@@ -83,31 +78,18 @@ bool SkinArchive::addTree(const QString& rootPath)
     return true;
 }
 
-bool SkinArchive::finish(QByteArray* archive)
+bool SkinArchive::finish()
 {
     if (!zip_)
         return false;
     // zip_close reads every file now; its result is the only word on whether
-    // the archive is complete.
-    if (zip_close(zip_) < 0)
-        return fail(QStringLiteral("Cannot write the archive"));
+    // the archive is complete. On failure the archive stays open and the
+    // destructor discards it.
+    if (zip_close(zip_) < 0) {
+        error_ = QString::fromLocal8Bit(zip_strerror(zip_));
+        return false;
+    }
     zip_ = nullptr;
-
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_open(buffer_) < 0) {
-        error_ = QStringLiteral("Cannot read the archive back");
-        return false;
-    }
-    const bool sized = zip_source_stat(buffer_, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE);
-    archive->resize(sized ? int(stat.size) : 0);
-    const bool read = sized && zip_source_read(buffer_, archive->data(), stat.size)
-                                   == zip_int64_t(stat.size);
-    zip_source_close(buffer_);
-    if (!read) {
-        error_ = QStringLiteral("Cannot read the archive back");
-        return false;
-    }
     return true;
 }
 
@@ -128,20 +110,16 @@ void SkinArchive::toDosTime(const QDateTime& moment, quint16* dosTime, quint16* 
 
 bool SkinArchive::write(const QString& rootPath, const QString& destinationPath, QString* error)
 {
-    SkinArchive archive;
-    QByteArray bytes;
-    if (!archive.addTree(rootPath) || !archive.finish(&bytes)) {
-        *error = QStringLiteral("Cannot write the skin archive '%1': %2")
-                     .arg(destinationPath, archive.errorString());
+    const auto fail = [&](const QString& reason) {
+        *error =
+            QStringLiteral("Cannot write the skin archive '%1': %2").arg(destinationPath, reason);
         return false;
-    }
-    // QSaveFile writes to "<destination>.XXXXXX" and renames it over the
-    // destination on commit; without a commit it removes it again.
-    QSaveFile file(destinationPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = QStringLiteral("Cannot write the skin archive '%1': %2")
-                     .arg(destinationPath, file.errorString());
-        return false;
-    }
+    };
+    // libzip would only say that the operation is not supported.
+    if (QFileInfo(destinationPath).isDir())
+        return fail(QStringLiteral("a folder of that name is in the way"));
+    SkinArchive archive(destinationPath);
+    if (!archive.addTree(rootPath) || !archive.finish())
+        return fail(archive.errorString());
     return true;
 }

@@ -1,10 +1,11 @@
 #include "packager/skinchecks.h"
 
 #include "app/messagetext.h"
+#include "packager/pngdecode.h"
 #include "packager/textrules.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QSize>
 #include <QStringList>
 
@@ -15,6 +16,7 @@
 // lacks one of the two values it needs.
 
 using textrules::codePointLength;
+using textrules::hasControlCharacter;
 using textrules::isAscii;
 using textrules::isAsciiName;
 using messagetext::quoted;
@@ -26,6 +28,20 @@ const QString forbiddenDisplayCharacters = QStringLiteral("\\/:*?\"<>|");
 QString cannotOpen(const QString& path)
 {
     return QStringLiteral("Cannot open ") + quoted(path);
+}
+
+// A file that is there but cannot serve: the reason follows the path.
+QString cannotOpen(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Cannot open %1: %2.").arg(quoted(path), reason);
+}
+
+// A line break or tab pasted into a field would split the line of the lump
+// that holds it, or end up in the archive's file name.
+QString controlCharactersIn(const QString& field)
+{
+    return QStringLiteral("Control characters (line breaks, tabs) are not allowed in %1.")
+        .arg(field);
 }
 
 QString invalidCharactersIn(const QString& path)
@@ -81,17 +97,6 @@ bool anyPickedCrouchingSprite(const SkinInput& in)
     return false;
 }
 
-// Reads the header only where the format allows; an invalid size means the
-// file is not an image we can read.
-QSize imageSize(const QString& path)
-{
-    QImageReader reader(path);
-    if (!reader.canRead())
-        return QSize();
-    const QSize size = reader.size();
-    return size.isValid() ? size : reader.read().size();
-}
-
 bool stop(CheckReporter& reporter, const QString& text)
 {
     reporter.error(text);
@@ -102,14 +107,21 @@ bool checkNames(const SkinInput& in, CheckReporter& reporter)
 {
     if (!isAscii(in.authorName))
         return stop(reporter, QStringLiteral("Invalid characters in author name."));
+    if (hasControlCharacter(in.authorName))
+        return stop(reporter, controlCharactersIn(QStringLiteral("author name")));
     if (isBlankOnly(in.displayName))
         return stop(reporter, QStringLiteral("Please enter a skin display name."));
     if (holdsForbiddenCharacter(in.displayName))
         return stop(reporter, forbiddenCharactersText());
     if (!isAscii(in.displayName))
         return stop(reporter, QStringLiteral("Invalid characters in skin display name."));
+    if (hasControlCharacter(in.displayName))
+        return stop(reporter, controlCharactersIn(QStringLiteral("skin display name")));
     if (codePointLength(in.spriteName) != 4)
         return stop(reporter, QStringLiteral("Please enter a 4 character sprite name."));
+    // The sprite names must be alphanumeric, which keeps control characters
+    // out of them (and of the mugshot sprite name) without a check of their
+    // own.
     if (!isAsciiName(in.spriteName))
         return stop(reporter, QStringLiteral("Invalid characters in skin sprite name."));
     return true;
@@ -136,6 +148,8 @@ bool checkClass(const SkinInput& in, CheckReporter& reporter)
         return stop(reporter, QStringLiteral("Please enter a class."));
     if (!isAscii(in.className))
         return stop(reporter, QStringLiteral("Invalid characters in class name."));
+    if (hasControlCharacter(in.className))
+        return stop(reporter, controlCharactersIn(QStringLiteral("class name")));
     return true;
 }
 
@@ -157,11 +171,19 @@ bool checkMugshotImage(const SkinInput& in, CheckReporter& reporter)
     // Still checked after Ignore: a broken pick is reported either way.
     if (!exists(path))
         return stop(reporter, cannotOpen(path));
-    const QSize size = imageSize(path);
-    if (!size.isValid())
-        return stop(reporter, cannotOpen(path));
-    if (size != QSize(32, 32))
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return stop(reporter, cannotOpen(path, file.errorString()));
+    PngDecode png(&file);
+    QString problem = png.readHeader();
+    if (!problem.isEmpty())
+        return stop(reporter, cannotOpen(path, problem));
+    if (png.size() != QSize(32, 32))
         return stop(reporter, QStringLiteral("Mugshot sprite must be 32x32 pixels"));
+    // The header is no promise: the game needs every row.
+    problem = png.decodeAll();
+    if (!problem.isEmpty())
+        return stop(reporter, cannotOpen(path, problem));
     return true;
 }
 
@@ -194,12 +216,14 @@ bool checkGridImages(const SkinInput& in, CheckReporter& reporter)
     return true;
 }
 
-// Only the file name goes into the archive, so only it must be ASCII.
+// Only the file name goes into the archive and the sound definitions, so
+// only it must be ASCII, and on one line.
 bool checkSoundFiles(const SkinInput& in, CheckReporter& reporter)
 {
     for (const QStringList& chosen : in.sounds) {
         for (const QString& path : chosen) {
-            if (!isAscii(skinproject::fileNameOf(path)))
+            const QString fileName = skinproject::fileNameOf(path);
+            if (!isAscii(fileName) || hasControlCharacter(fileName))
                 return stop(reporter, invalidCharactersIn(path));
             if (!exists(path))
                 return stop(reporter, cannotOpen(path));

@@ -3,6 +3,7 @@
 #include "app/messagetext.h"
 #include "packager/filecopy.h"
 #include "packager/lumptext.h"
+#include "packager/stagingfolder.h"
 
 #include <QDir>
 
@@ -51,10 +52,8 @@ bool SkinDefinition::writeMugshot(const SkinInput& input, const QString& staging
     if (!hasMugshot(input))
         return true;
     const QString folder = stagingPath + "/graphics";
-    if (!QDir().mkdir(folder)) {
-        *error = messagetext::cannotCreateFolder(folder);
+    if (!StagingFolder::makeFolder(folder, error))
         return false;
-    }
     return FileCopy::copy(input.mugshotPath,
                           folder + '/' + skinproject::fileNameOf(input.mugshotPath), error)
            && LumpText::write(stagingPath + "/TEXTURES.txt",

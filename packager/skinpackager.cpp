@@ -1,24 +1,28 @@
 #include "packager/skinpackager.h"
 
+#include "app/messagetext.h"
+#include "packager/destinationrule.h"
 #include "packager/skinarchive.h"
 #include "packager/skindefinition.h"
 #include "packager/sndinfo.h"
 #include "packager/spriteexport.h"
+#include "packager/stagingfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace {
 
-std::function<bool(const QString&)>& replaceProbe()
+std::function<QString(const QString&)>& replaceProbe()
 {
-    static std::function<bool(const QString&)> probe;
+    static std::function<QString(const QString&)> probe;
     return probe;
 }
 
@@ -44,37 +48,60 @@ QString SkinPackager::destinationPath(const QString& folder, const QString& disp
     return folder + separator + archiveFileName(displayName);
 }
 
-bool SkinPackager::mayReplace(const QString& path)
+QString SkinPackager::destinationProblem(const QString& destinationPath,
+                                         const QString& stagingFolder)
 {
-    const auto& probe = replaceProbe();
-    return probe ? probe(path) : fileSystemAllowsReplace(path);
+    return DestinationRule::problem(destinationPath, stagingFolder);
 }
 
-bool SkinPackager::fileSystemAllowsReplace(const QString& path)
+QString SkinPackager::replaceProblem(const QString& path)
 {
+    const auto& probe = replaceProbe();
+    return probe ? probe(path) : fileSystemReplaceProblem(path);
+}
+
+QString SkinPackager::fileSystemReplaceProblem(const QString& path)
+{
+    using messagetext::quoted;
     const QFileInfo info(path);
+    const QString folderPath = info.absolutePath();
 #ifdef Q_OS_UNIX
     // Removing or renaming over a file is a change of its folder.
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const QByteArray folder = QFile::encodeName(folderPath);
+    if (::access(folder.constData(), W_OK | X_OK) != 0) {
+        const int error = errno;
+        const QString text =
+            QStringLiteral("The folder %1 is not writable").arg(quoted(folderPath));
+        return error == EACCES
+                   ? text + '.'
+                   : text + QStringLiteral(": ") + messagetext::systemReason(error) + '.';
+    }
     struct stat folderStat, fileStat;
-    if (::access(folder.constData(), W_OK | X_OK) != 0
-        || ::stat(folder.constData(), &folderStat) != 0
-        || ::lstat(QFile::encodeName(info.absoluteFilePath()).constData(), &fileStat) != 0)
-        return false;
+    if (::stat(folder.constData(), &folderStat) != 0)
+        return messagetext::cannotRead(folderPath, messagetext::systemReason(errno));
+    if (::lstat(QFile::encodeName(info.absoluteFilePath()).constData(), &fileStat) != 0)
+        return messagetext::cannotRead(path, messagetext::systemReason(errno));
     const uid_t user = ::geteuid();
     const bool sticky = folderStat.st_mode & S_ISVTX;
-    return !sticky || user == 0 || fileStat.st_uid == user || folderStat.st_uid == user;
+    if (sticky && user != 0 && fileStat.st_uid != user && folderStat.st_uid != user)
+        return QStringLiteral("In the folder %1 only the owner of the file may replace it.")
+            .arg(quoted(folderPath));
+    return QString();
 #else
-    // Windows refuses to replace a read-only file or one that another
-    // program holds open without sharing it.
-    if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())
-        return false;
+    if (!QFileInfo(folderPath).isWritable())
+        return QStringLiteral("The folder %1 is not writable.").arg(quoted(folderPath));
+    // Windows refuses to replace a file that another program holds open
+    // without sharing it. A read-only flag is cleared before the
+    // replacement, so it only decides how the file is opened here.
     QFile file(path);
-    return file.open(QIODevice::ReadWrite);
+    const bool readOnly = !(file.permissions() & QFileDevice::WriteOwner);
+    if (!file.open(readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite))
+        return QStringLiteral("Another program holds the file open.");
+    return QString();
 #endif
 }
 
-void SkinPackager::installReplaceProbe(std::function<bool(const QString&)> probe)
+void SkinPackager::installReplaceProbe(std::function<QString(const QString&)> probe)
 {
     replaceProbe() = std::move(probe);
 }
@@ -82,29 +109,42 @@ void SkinPackager::installReplaceProbe(std::function<bool(const QString&)> probe
 SkinPackager::Result SkinPackager::package(const SkinInput& input, const QString& destinationPath,
                                            const QString& stagingFolder)
 {
-    // Whatever an earlier run left must not reach this archive.
-    QDir(stagingFolder).removeRecursively();
-    if (QFileInfo::exists(stagingFolder))
-        return failed(QStringLiteral("Cannot clear the staging folder '%1'.")
-                          .arg(QDir::current().absoluteFilePath(stagingFolder)));
-    QDir().mkdir(stagingFolder);
-    if (!QFileInfo(stagingFolder).isDir())
-        return failed(QStringLiteral("Please try processing skin again."));
+    const QString refused = destinationProblem(destinationPath, stagingFolder);
+    if (!refused.isEmpty())
+        return failed(refused);
 
+    // Absolute, so that every message names the whole path.
+    const QString staging = QDir::current().absoluteFilePath(stagingFolder);
+    // Whatever an earlier run left must not reach this archive.
+    QString reason;
+    if (!StagingFolder::clear(staging, &reason))
+        return failed(QStringLiteral("Cannot clear the staging folder %1: %2.")
+                          .arg(messagetext::quoted(staging), reason));
     QString error;
-    if (!SkinDefinition::writeMugshot(input, stagingFolder, &error)
-        || !SpriteExport::run(input, stagingFolder, &error)
-        || !SndInfo::write(input, stagingFolder, &error))
+    if (!StagingFolder::makeFolder(staging, &error) || !QFileInfo(staging).isDir())
+        return failed(QStringLiteral("Please try processing skin again.\n") + error);
+
+    if (!SkinDefinition::writeMugshot(input, staging, &error)
+        || !SpriteExport::run(input, staging, &error)
+        || !SndInfo::write(input, staging, &error))
         return failed(error);
 
     // Only empty folders go; one that holds files is archived with them.
-    QDir().rmdir(stagingFolder + "/sounds");
-    QDir().rmdir(stagingFolder + "/sprites/crouching");
+    QDir().rmdir(staging + "/sounds");
+    QDir().rmdir(staging + "/sprites/crouching");
 
-    if (!SkinDefinition::writeDefinition(input, stagingFolder, &error)
-        || !SkinArchive::write(stagingFolder, destinationPath, &error))
+    if (!SkinDefinition::writeDefinition(input, staging, &error))
+        return failed(error);
+#ifdef Q_OS_WIN
+    // Windows will not rename over a read-only file; the user has chosen to
+    // replace it.
+    if (QFileInfo(destinationPath).isFile())
+        QFile::setPermissions(destinationPath,
+                              QFile::permissions(destinationPath) | QFileDevice::WriteOwner);
+#endif
+    if (!SkinArchive::write(staging, destinationPath, &error))
         return failed(error);
 
-    QDir(stagingFolder).removeRecursively();
+    StagingFolder::clear(staging, &reason);
     return {true, QString()};
 }

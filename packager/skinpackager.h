@@ -23,22 +23,34 @@ public:
     // The archive's path in the chosen folder.
     static QString destinationPath(const QString& folder, const QString& displayName);
 
-    // Whether this user may replace the file at `path` (remove it, or rename
-    // another file over it). Asks the installed probe, by default
-    // fileSystemAllowsReplace().
-    static bool mayReplace(const QString& path);
+    // Empty when the archive may be written to `destinationPath` with
+    // `stagingFolder` as the staging folder; otherwise the text of the error
+    // box: the archive would be lost inside the staging or scratch folder.
+    // package() asks it first; the window asks before its questions.
+    static QString destinationProblem(const QString& destinationPath,
+                                      const QString& stagingFolder = stagingPath);
+
+    // Empty when this user may replace the file at `path` (remove it, or
+    // rename another file over it); otherwise why not. Asks the installed
+    // probe, by default fileSystemReplaceProblem().
+    static QString replaceProblem(const QString& path);
     // The file system's answer: the folder is writable, no sticky bit keeps
-    // others' files, and on Windows no other program holds the file.
-    static bool fileSystemAllowsReplace(const QString& path);
+    // others' files, and on Windows no other program holds the file. The
+    // file's own permission bits do not matter: a read-only old archive in a
+    // writable folder is replaced.
+    static QString fileSystemReplaceProblem(const QString& path);
     // A seam for tests that run with every permission: an empty probe
     // restores the file system's answer.
-    static void installReplaceProbe(std::function<bool(const QString&)> probe);
+    static void installReplaceProbe(std::function<QString(const QString&)> probe);
 
     // Rebuilds the staging folder (the window's "library", or a folder of
     // the caller's own), fills it, archives it to `destinationPath` and
-    // removes it again. A file already at the destination is replaced only
-    // by a complete archive; on failure it stays as it was and the staging
-    // folder is left for the next run to clear.
+    // removes it again. A destination inside the staging or scratch folder
+    // is refused before anything is touched. A symbolic link in place of the
+    // staging folder, or inside it, is removed as a link: nothing outside
+    // the staging folder is deleted. A file already at the destination is
+    // replaced only by a complete archive; on failure it stays as it was and
+    // the staging folder is left for the next run to clear.
     static Result package(const SkinInput& input, const QString& destinationPath,
                           const QString& stagingFolder = stagingPath);
 };

@@ -1,13 +1,14 @@
 #include "packager/sndinfo.h"
 
-#include "app/messagetext.h"
 #include "packager/filecopy.h"
 #include "packager/lumptext.h"
+#include "packager/stagingfolder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <cstring>
 
 using skinproject::fileNameOf;
 using skinproject::stemOf;
@@ -15,7 +16,9 @@ using skinproject::stemOf;
 namespace {
 
 // Same path, or the same bytes: one copy serves both. Unreadable files never
-// count as the same; their copy reports the failure.
+// count as the same; their copy reports the failure. The contents are
+// compared piece by piece: sounds may be larger than memory allows, or than
+// one array can hold.
 bool sameFile(const QString& a, const QString& b)
 {
     if (a == b)
@@ -26,9 +29,19 @@ bool sameFile(const QString& a, const QString& b)
     if (infoA.canonicalFilePath() == infoB.canonicalFilePath())
         return true;
     QFile fileA(a), fileB(b);
-    if (!fileA.open(QIODevice::ReadOnly) || !fileB.open(QIODevice::ReadOnly))
+    if (!fileA.open(QIODevice::ReadOnly | QIODevice::Unbuffered)
+        || !fileB.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-    return fileA.readAll() == fileB.readAll();
+    constexpr qint64 pieceSize = 1024 * 1024;
+    QByteArray pieceA(int(pieceSize), Qt::Uninitialized), pieceB(int(pieceSize), Qt::Uninitialized);
+    for (qint64 left = infoA.size(); left > 0;) {
+        const qint64 want = qMin(left, pieceSize);
+        if (fileA.read(pieceA.data(), want) != want || fileB.read(pieceB.data(), want) != want
+            || memcmp(pieceA.constData(), pieceB.constData(), size_t(want)) != 0)
+            return false;
+        left -= want;
+    }
+    return true;
 }
 
 QString numberedName(const QString& fileName, int number)
@@ -113,10 +126,8 @@ QString SndInfo::text(const QString& displayName, const QString& genderWord,
 bool SndInfo::write(const SkinInput& input, const QString& stagingPath, QString* error)
 {
     const QString folder = stagingPath + "/sounds";
-    if (!QDir().mkdir(folder)) {
-        *error = messagetext::cannotCreateFolder(folder);
+    if (!StagingFolder::makeFolder(folder, error))
         return false;
-    }
     const QMap<QString, QString> names = soundFileNames(input.sounds);
     // The first file met under a name is the one copied.
     QSet<QString> copied;

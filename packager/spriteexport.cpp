@@ -2,31 +2,23 @@
 
 #include "app/messagetext.h"
 #include "packager/filecopy.h"
+#include "packager/pngdecode.h"
 #include "packager/pngoffset.h"
 #include "packager/spritenames.h"
+#include "packager/stagingfolder.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QImageReader>
+#include <QFileInfo>
 
-namespace {
-
-bool makeFolder(const QString& path, QString* error)
-{
-    if (QDir().mkdir(path))
-        return true;
-    *error = messagetext::cannotCreateFolder(path);
-    return false;
-}
-
-}  // namespace
+using messagetext::cannotRead;
 
 bool SpriteExport::run(const SkinInput& input, const QString& stagingPath, QString* error)
 {
     const QString standing = stagingPath + "/sprites/standing/";
     const QString crouching = stagingPath + "/sprites/crouching/";
-    if (!makeFolder(stagingPath + "/sprites", error) || !makeFolder(standing, error)
-        || !makeFolder(crouching, error))
+    if (!StagingFolder::makeFolder(stagingPath + "/sprites", error)
+        || !StagingFolder::makeFolder(standing, error)
+        || !StagingFolder::makeFolder(crouching, error))
         return false;
 
     const bool withCrouch = !input.crouchSpriteName.isEmpty();
@@ -48,23 +40,38 @@ bool SpriteExport::run(const SkinInput& input, const QString& stagingPath, QStri
 
 bool SpriteExport::writeSprite(const QString& source, const QString& target, QString* error)
 {
+    // The offsets go in while the file is in memory; a sprite is small, and
+    // a file past the limit is refused rather than read.
+    const QFileInfo info(source);
+    if (info.isFile() && info.size() > largestSpriteFile) {
+        *error =
+            cannotRead(source, QStringLiteral("a sprite file of %1 MB is too large (at most %2 MB)")
+                                   .arg((info.size() + (1 << 20) - 1) >> 20)
+                                   .arg(largestSpriteFile >> 20));
+        return false;
+    }
     FileCopy::Source file;
     if (!FileCopy::read(source, &file, error))
         return false;
 
-    // The size comes from the image header; the file is in memory already.
+    // Every row must decode: a file cut off after a valid header would
+    // otherwise go into the skin as it is.
     QBuffer buffer(&file.bytes);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid()) {
-        *error = QStringLiteral("Cannot open '%1' as an image: %2").arg(source, reader.errorString());
+    buffer.open(QIODevice::ReadOnly);
+    PngDecode png(&buffer);
+    QString problem = png.readHeader();
+    if (problem.isEmpty())
+        problem = png.decodeAll();
+    if (!problem.isEmpty()) {
+        *error = cannotRead(source, problem);
         return false;
     }
+    const QSize size = png.size();
 
     const PngOffset::Edit edit = PngOffset::apply(file.bytes, size.width() / 2, size.height() - 1);
     switch (edit.status) {
     case PngOffset::Status::NotPng:
-        *error = QStringLiteral("'%1' is not a PNG image.").arg(source);
+        *error = cannotRead(source, messagetext::notPngImage());
         return false;
     case PngOffset::Status::Unchanged:
         return FileCopy::write(target, file.bytes, file, true, error);

@@ -9,6 +9,8 @@
 // stands the sprite on the floor.
 class SpriteExport {
 public:
+    static constexpr qint64 largestSpriteFile = qint64(256) << 20;
+
     // Makes <staging>/sprites, sprites/standing and sprites/crouching, then
     // writes the views the rotation mode uses for every frame of the list:
     // standing ones always, crouching ones when a crouch sprite name is set.
@@ -17,6 +19,8 @@ public:
 
     // One sprite: a copy of `source` with its permission bits and offsets
     // x = width / 2, y = height - 1. A copy whose source already holds those
-    // offsets is byte for byte the source and keeps its times too.
+    // offsets is byte for byte the source and keeps its times too. A source
+    // that is no PNG image, does not decode to its last row or is larger
+    // than largestSpriteFile is refused.
     static bool writeSprite(const QString& source, const QString& target, QString* error);
 };

@@ -40,4 +40,14 @@ bool isAsciiName(const QString& text)
     return isAscii(text) && isAlphanumeric(text);
 }
 
+bool hasControlCharacter(const QString& text)
+{
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace textrules

@@ -19,4 +19,9 @@ bool isAlphanumeric(const QString& text);
 // What a lump or file name must be: ASCII and alphanumeric.
 bool isAsciiName(const QString& text);
 
+// Holds a control character (U+0000 to U+001F, U+007F to U+009F) or a line
+// or paragraph separator (U+2028, U+2029): anything that would break a line
+// of a lump text or a file name.
+bool hasControlCharacter(const QString& text);
+
 }  // namespace textrules

@@ -143,6 +143,34 @@ void ChecksButtonTest::firstFailureStopsTheRun_data()
                                   << QStringList{error(
                                          "Skin display name cannot contain any of the follow "
                                          "characters:\n\\ / : * ? \" < > |")};
+    // Control characters, each right after its field's own checks; in the
+    // names that must be alphanumeric they are invalid characters.
+    const auto control = [](const QString& field) {
+        return QStringList{
+            error("Control characters (line breaks, tabs) are not allowed in " + field + ".")};
+    };
+    QTest::newRow("01+ author with a line break")
+        << Fill([](MainWindow& w) { w.skinAuthorName->setText("Grimble\nwick"); }) << 0
+        << control("author name");
+    QTest::newRow("04+ display name with a tab")
+        << Fill([](MainWindow& w) { w.skinDisplayName->setText("Steel\tFox"); }) << 0
+        << control("skin display name");
+    QTest::newRow("06 sprite name with a tab")
+        << Fill([](MainWindow& w) { w.skinSpriteName->setText("BL\t7"); }) << 0
+        << QStringList{error("Invalid characters in skin sprite name.")};
+    QTest::newRow("09 crouching sprite name with a line break")
+        << Fill([](MainWindow& w) { w.skinCrouchSpriteName->setText("BL\nC"); }) << 0
+        << QStringList{error("Invalid characters in crouching sprite name.")};
+    QTest::newRow("11+ class with a carriage return")
+        << Fill([](MainWindow& w) { w.skinClassName->setText("Mega\rman"); }) << 0
+        << control("class name");
+    QTest::newRow("18 mugshot sprite name with a tab")
+        << Fill([](MainWindow& w) { w.skinMugshotSpriteName->setText("F\tE"); }) << 0
+        << QStringList{error("Invalid characters in mugshot sprite name.")};
+    const QString brokenName = work->filePath("sounds/bo\nom.wav");
+    QTest::newRow("21 sound file name with a line break")
+        << Fill([=](MainWindow& w) { w.skinJumpTrueName = QStringList{brokenName}; }) << 0
+        << QStringList{error("Invalid characters in '" + brokenName + "'")};
     QTest::newRow("07 Ok stops") << Fill([](MainWindow& w) {
         w.skinCrouchSpriteName->clear();
         w.skinDictionary["B3"].second = piece;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QImage>
 #include <QtTest>
 
 #include <functional>
@@ -39,6 +40,22 @@ QString invalidIn(const QString& path)
     return error("Invalid characters in '" + path + "'");
 }
 
+QString controlIn(const QString& field)
+{
+    return error("Control characters (line breaks, tabs) are not allowed in " + field + ".");
+}
+
+QString cannotOpenBecause(const QString& path, const QString& reason)
+{
+    return error("Cannot open '" + path + "': " + reason + ".");
+}
+
+// A 1 x 1 GIF: what a GIF under a .png name starts with.
+const QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04"
+                     "\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02"
+                     "\x44\x01\x00;",
+                     43);
+
 }  // namespace
 
 class SkinChecksTest : public QObject {
@@ -69,6 +86,12 @@ void SkinChecksTest::initTestCase()
     QVERIFY(WorkDir::writePng(at("faces/TALLFACE.png"), 32, 33));
     QVERIFY(WorkDir::writePng(at("faces/WIDEFACE.png"), 33, 32));
     QVERIFY(WorkDir::writeFile(at("faces/NOTANIMG.png"), "plain text, not a picture"));
+    QVERIFY(QImage(at("faces/MUGSHOT1.png")).save(at("faces/JPEGFACE.png"), "JPG"));
+    QVERIFY(WorkDir::writeFile(at("faces/GIFFACE1.png"), gif));
+    QVERIFY(WorkDir::writeDamagedPng(at("faces/CUTFACE1.png"), 32, 32,
+                                     WorkDir::PngDamage::CutOff));
+    QVERIFY(WorkDir::writeDamagedPng(at("faces/BADFACE1.png"), 32, 32,
+                                     WorkDir::PngDamage::CorruptData));
     QVERIFY(QDir().mkpath(at("faces/FOLDER01.png")));
     QVERIFY(WorkDir::writePng(at(QString::fromUtf8("Gesichter\u00e4/MUGSHOT2.png")), 32, 32));
     QVERIFY(WorkDir::writeFile(at("sounds/boom.wav"), "RIFF"));
@@ -115,6 +138,15 @@ void SkinChecksTest::stopsAtFirstFailure_data()
         in.className = "";
     }, {err1});
     row("01 empty author passes", [](SkinInput& in) { in.authorName = ""; }, {trap});
+    row("01 then control characters: tab",
+        [](SkinInput& in) { in.authorName = "Grimble\twick"; }, {controlIn("author name")});
+    row("01 then control characters: NUL",
+        [](SkinInput& in) { in.authorName = QString("Grim") + QChar(0) + "ble"; },
+        {controlIn("author name")});
+    row("01 C1 control character is not ASCII",
+        [](SkinInput& in) { in.authorName = "Grim" + QString(QChar(0x85)); }, {err1});
+    row("01 line separator is not ASCII",
+        [](SkinInput& in) { in.authorName = "Grim" + QString(QChar(0x2028)); }, {err1});
 
     const QString err2 = error("Please enter a skin display name.");
     row("02 empty display name", [](SkinInput& in) { in.displayName = ""; }, {err2});
@@ -132,9 +164,18 @@ void SkinChecksTest::stopsAtFirstFailure_data()
     row("03 forbidden before not ASCII",
         [](SkinInput& in) { in.displayName = QString::fromUtf8("St\u00e4hl|Fox"); }, {err3});
 
+    const QString err4 = error("Invalid characters in skin display name.");
     row("04 display name not ASCII",
-        [](SkinInput& in) { in.displayName = QString::fromUtf8("St\u00e4hlfuchs"); },
-        {error("Invalid characters in skin display name.")});
+        [](SkinInput& in) { in.displayName = QString::fromUtf8("St\u00e4hlfuchs"); }, {err4});
+    row("04 paragraph separator is not ASCII",
+        [](SkinInput& in) { in.displayName = "Steel" + QString(QChar(0x2029)) + "Fox"; }, {err4});
+    row("04 then control characters: line break",
+        [](SkinInput& in) { in.displayName = "Steel\nFox"; }, {controlIn("skin display name")});
+    row("04 then control characters: DEL",
+        [](SkinInput& in) { in.displayName = "Steel\x7f" "Fox"; },
+        {controlIn("skin display name")});
+    row("03 forbidden before control characters",
+        [](SkinInput& in) { in.displayName = "Steel|\nFox"; }, {err3});
 
     const QString err5 = error("Please enter a 4 character sprite name.");
     row("05 BLS", [](SkinInput& in) { in.spriteName = "BLS"; }, {err5});
@@ -149,6 +190,8 @@ void SkinChecksTest::stopsAtFirstFailure_data()
     row("06 four characters, one outside the BMP",
         [](SkinInput& in) { in.spriteName = "BLS" + grin; }, {err6});
     row("06 bls7 passes", [](SkinInput& in) { in.spriteName = "bls7"; }, {trap});
+    row("06 a tab is an invalid character", [](SkinInput& in) { in.spriteName = "BL\t7"; },
+        {err6});
 
     const QString warn7 = warning("Please enter a 4 digit crouching sprite name.\n"
                                   "Ignore to skip crouching sprites.");
@@ -185,11 +228,15 @@ void SkinChecksTest::stopsAtFirstFailure_data()
     row("09 BL-C", [](SkinInput& in) { in.crouchSpriteName = "BL-C"; }, {err9});
     row("09 not ASCII", [](SkinInput& in) { in.crouchSpriteName = QString::fromUtf8("BL\u00c7C"); },
         {err9});
+    row("09 a line break is an invalid character",
+        [](SkinInput& in) { in.crouchSpriteName = "BL\nC"; }, {err9});
 
     row("10 class empty", [](SkinInput& in) { in.className = ""; },
         {error("Please enter a class.")});
     row("11 class not ASCII", [](SkinInput& in) { in.className = QString::fromUtf8("M\u00e9gaman"); },
         {error("Invalid characters in class name.")});
+    row("11 then control characters: tab", [](SkinInput& in) { in.className = "Mega\tman"; },
+        {controlIn("class name")});
 
     const QString err12 = error("Please choose a mugshot sprite with an 8 character name.");
     row("12 FACE01.png", [](SkinInput& in) { in.mugshotPath = "D:/faces/FACE01.png"; }, {err12});
@@ -231,8 +278,22 @@ void SkinChecksTest::stopsAtFirstFailure_data()
     const QString notImage = at("faces/NOTANIMG.png");
     row("16 32 x 33", [=](SkinInput& in) { in.mugshotPath = at("faces/TALLFACE.png"); }, {err16});
     row("16 33 x 32", [=](SkinInput& in) { in.mugshotPath = at("faces/WIDEFACE.png"); }, {err16});
+    const QString notPng = QStringLiteral("the file is not a PNG image");
+    const QString damaged = QStringLiteral("the image data is damaged or cut off");
     row("16 not an image", [=](SkinInput& in) { in.mugshotPath = notImage; },
-        {cannotOpen(notImage)});
+        {cannotOpenBecause(notImage, notPng)});
+    for (const char* name : {"JPEGFACE", "GIFFACE1"}) {
+        const QString path = at(QStringLiteral("faces/%1.png").arg(name));
+        QTest::newRow(qPrintable(QStringLiteral("16 %1 under a .png name").arg(name)))
+            << Change([=](SkinInput& in) { in.mugshotPath = path; }) << 0
+            << QStringList{cannotOpenBecause(path, notPng)};
+    }
+    for (const char* name : {"CUTFACE1", "BADFACE1"}) {
+        const QString path = at(QStringLiteral("faces/%1.png").arg(name));
+        QTest::newRow(qPrintable(QStringLiteral("16 %1: the whole image is decoded").arg(name)))
+            << Change([=](SkinInput& in) { in.mugshotPath = path; }) << 0
+            << QStringList{cannotOpenBecause(path, damaged)};
+    }
 
     const QString err17 = error("Please enter a 3 digit mugshot sprite name.");
     row("17 two", [](SkinInput& in) { in.mugshotSpriteName = "FC"; }, {err17});
@@ -245,6 +306,8 @@ void SkinChecksTest::stopsAtFirstFailure_data()
     const QString err18 = error("Invalid characters in mugshot sprite name.");
     row("18 F-E", [](SkinInput& in) { in.mugshotSpriteName = "F-E"; }, {err18});
     row("18 not ASCII", [](SkinInput& in) { in.mugshotSpriteName = QString::fromUtf8("F\u00c7E"); },
+        {err18});
+    row("18 a tab is an invalid character", [](SkinInput& in) { in.mugshotSpriteName = "F\tE"; },
         {err18});
 
     const QString warn19 = warning("Please choose a 32x32 pixel mugshot sprite with an 8 character "
@@ -288,6 +351,9 @@ void SkinChecksTest::stopsAtFirstFailure_data()
     const QString goneSound = at("sounds/gone.wav");
     row("21 file name not ASCII", [=](SkinInput& in) { in.sounds[2] = QStringList{foreignName}; },
         {invalidIn(foreignName)});
+    const QString brokenName = at("sounds/bo\nom.wav");
+    row("21 line break in the file name",
+        [=](SkinInput& in) { in.sounds[3] = QStringList{brokenName}; }, {invalidIn(brokenName)});
     row("21 before 22 on one path", [=](SkinInput& in) { in.sounds[2] = QStringList{foreignMissing}; },
         {invalidIn(foreignMissing)});
     row("21 22 path by path", [=](SkinInput& in) {

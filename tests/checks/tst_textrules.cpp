@@ -8,6 +8,8 @@ class TextRulesTest : public QObject {
 private slots:
     void terms_data();
     void terms();
+    void controlCharacters_data();
+    void controlCharacters();
 };
 
 void TextRulesTest::terms_data()
@@ -43,6 +45,35 @@ void TextRulesTest::terms()
     QCOMPARE(textrules::isAscii(text), ascii);
     QCOMPARE(textrules::isAlphanumeric(text), alphanumeric);
     QCOMPARE(textrules::isAsciiName(text), ascii && alphanumeric);
+}
+
+void TextRulesTest::controlCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("control");
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("blanks and punctuation") << " Steel Fox! ~" << false;
+    QTest::newRow("letters outside ASCII") << QString::fromUtf8("St\u00e4hl \u00a0\u2027") << false;
+    QTest::newRow("outside the BMP") << QString::fromUcs4(U"\U0001F600") << false;
+    QTest::newRow("NUL") << QString(QChar(0)) << true;
+    QTest::newRow("tab") << "a\tb" << true;
+    QTest::newRow("line feed") << "a\n" << true;
+    QTest::newRow("carriage return") << "\ra" << true;
+    QTest::newRow("unit separator 0x1f") << QString(QChar(0x1f)) << true;
+    QTest::newRow("DEL") << QString(QChar(0x7f)) << true;
+    QTest::newRow("C1 first 0x80") << QString(QChar(0x80)) << true;
+    QTest::newRow("next line 0x85") << QString(QChar(0x85)) << true;
+    QTest::newRow("C1 last 0x9f") << QString(QChar(0x9f)) << true;
+    QTest::newRow("no-break space 0xa0") << QString(QChar(0xa0)) << false;
+    QTest::newRow("line separator") << "a" + QString(QChar(0x2028)) << true;
+    QTest::newRow("paragraph separator") << QString(QChar(0x2029)) << true;
+}
+
+void TextRulesTest::controlCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, control);
+    QCOMPARE(textrules::hasControlCharacter(text), control);
 }
 
 QTEST_APPLESS_MAIN(TextRulesTest)

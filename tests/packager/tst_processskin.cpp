@@ -213,7 +213,8 @@ void TestProcessSkin::oldArchive_data()
     QTest::addColumn<QString>("lastBox");  // "" when the warning is the last box
     QTest::newRow("Ok keeps it") << false << true << "";
     QTest::newRow("Ignore, in use")
-        << true << false << "critical: Unable to remove old skin file. File is in use.";
+        << true << false
+        << "critical: Unable to remove old skin file. File is in use.\nThe file is held open.";
     QTest::newRow("Ignore replaces it")
         << true << true << "information: Skin generated successfully at '%1'.";
 }
@@ -229,7 +230,7 @@ void TestProcessSkin::oldArchive()
     QStringList asked;
     SkinPackager::installReplaceProbe([&](const QString& path) {
         asked << path;
-        return replaceable;
+        return replaceable ? QString() : QStringLiteral("The file is held open.");
     });
     MainWindow w;
     ScriptedDialogs dialogs;

@@ -1,5 +1,8 @@
+#include "packager/filecopy.h"
+#include "packager/lumptext.h"
 #include "packager/skinarchive.h"
 #include "packager/skinpackager.h"
+#include "tests/support/unprivileged.h"
 #include "tests/support/zipcontents.h"
 #include "tests/support/workdir.h"
 
@@ -31,6 +34,9 @@ private slots:
     void oldArchive();
     void failures_data();
     void failures();
+    void destinationInsideStaging_data();
+    void destinationInsideStaging();
+    void fullDisk();
     void replacePermission_data();
     void replacePermission();
 };
@@ -205,12 +211,17 @@ void TestSkinPackager::unfinishedArchiveFails()
     WorkDir dir(false, false);
     QVERIFY(WorkDir::writeFile("tree/a.txt", "a"));
     QVERIFY(WorkDir::writeFile("tree/b.txt", "b"));
-    SkinArchive archive;
-    QVERIFY2(archive.addTree("tree"), qPrintable(archive.errorString()));
-    QVERIFY(QFile::remove("tree/b.txt"));
-    QByteArray bytes;
-    QVERIFY(!archive.finish(&bytes));
-    QVERIFY(!archive.errorString().isEmpty());
+    QVERIFY(WorkDir::writeFile("out/a.zip", "old archive"));
+    {
+        SkinArchive archive(dir.filePath("out/a.zip"));
+        QVERIFY2(archive.addTree("tree"), qPrintable(archive.errorString()));
+        QVERIFY(QFile::remove("tree/b.txt"));
+        QVERIFY(!archive.finish());
+        QVERIFY(!archive.errorString().isEmpty());
+    }
+    // Neither a half archive nor its temporary file: the old one as it was.
+    QCOMPARE(folderListing("out"), QStringList{"a.zip"});
+    QCOMPARE(WorkDir::readFile("out/a.zip"), QByteArray("old archive"));
 }
 
 void TestSkinPackager::oldArchive_data()
@@ -255,24 +266,41 @@ void TestSkinPackager::failures_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("named");  // the path the error must name
+    QTest::addColumn<QString>("reason");  // what the error must say after it
     QTest::addColumn<bool>("stagingLeft");
-    QTest::newRow("missing sprite") << "missing sprite" << ".baseassets/BLS7A1.png" << true;
-    QTest::newRow("sprite not an image") << "text sprite" << ".baseassets/BLS7A1.png" << true;
-    QTest::newRow("sprite image not a PNG") << "bmp sprite" << ".baseassets/BLS7A1.png" << true;
-    QTest::newRow("sprite source is a folder") << "folder sprite" << "audio/dir.png" << true;
-    QTest::newRow("missing sound") << "missing sound" << "audio/gone.wav" << true;
-    QTest::newRow("sound is a folder") << "folder sound" << "audio/dir.wav" << true;
-    QTest::newRow("missing mugshot") << "missing mugshot" << "faces/MUGSHOT1.png" << true;
-    QTest::newRow("plain file named library") << "library file" << "library" << false;
-    QTest::newRow("destination folder missing") << "no folder" << "nowhere/blues-skin.pk3" << true;
+    const QString noFile = "No such file or directory";
+    const QString notPng = "the file is not a PNG image";
+    QTest::newRow("missing sprite") << "missing sprite" << ".baseassets/BLS7A1.png" << noFile
+                                    << true;
+    QTest::newRow("sprite not an image") << "text sprite" << ".baseassets/BLS7A1.png" << notPng
+                                         << true;
+    QTest::newRow("sprite image not a PNG") << "bmp sprite" << ".baseassets/BLS7A1.png" << notPng
+                                            << true;
+    QTest::newRow("sprite cut off") << "cut sprite" << ".baseassets/BLS7A1.png"
+                                    << "the image data is damaged or cut off" << true;
+    QTest::newRow("sprite too large") << "huge sprite" << ".baseassets/BLS7A1.png"
+                                      << "a sprite file of 257 MB is too large (at most 256 MB)"
+                                      << true;
+    QTest::newRow("sprite source is a folder") << "folder sprite" << "audio/dir.png"
+                                               << "it is a folder" << true;
+    QTest::newRow("missing sound") << "missing sound" << "audio/gone.wav" << noFile << true;
+    QTest::newRow("sound is a folder") << "folder sound" << "audio/dir.wav" << "it is a folder"
+                                       << true;
+    QTest::newRow("missing mugshot") << "missing mugshot" << "faces/MUGSHOT1.png" << noFile
+                                     << true;
+    QTest::newRow("plain file named library") << "library file" << "library"
+                                              << "it is a file, not a folder" << false;
+    QTest::newRow("destination folder missing") << "no folder" << "nowhere/blues-skin.pk3"
+                                                << "No such file or directory" << true;
     QTest::newRow("folder at the destination") << "folder at destination" << "out/blues-skin.pk3"
-                                               << true;
+                                               << "a folder of that name is in the way" << true;
 }
 
 void TestSkinPackager::failures()
 {
     QFETCH(QString, fault);
     QFETCH(QString, named);
+    QFETCH(QString, reason);
     QFETCH(bool, stagingLeft);
     WorkDir dir;
     QVERIFY(QDir().mkdir("out"));
@@ -289,6 +317,15 @@ void TestSkinPackager::failures()
     } else if (fault == "bmp sprite") {
         input.rotationMode = 5;
         QVERIFY(QImage(named).save(named, "BMP"));
+    } else if (fault == "cut sprite") {
+        input.rotationMode = 5;
+        QVERIFY(WorkDir::writeDamagedPng(named, 30, 40, WorkDir::PngDamage::CutOff));
+    } else if (fault == "huge sprite") {
+        // Sparse: a PNG header and a hole, one byte past the limit.
+        input.rotationMode = 5;
+        QFile sprite(named);
+        QVERIFY(sprite.open(QIODevice::ReadWrite));
+        QVERIFY(sprite.resize((qint64(256) << 20) + 1));
     } else if (fault == "folder sprite") {
         path = dir.filePath(named);
         QVERIFY(QDir().mkpath(named));
@@ -314,7 +351,8 @@ void TestSkinPackager::failures()
 
     const SkinPackager::Result result = SkinPackager::package(input, destination);
     QVERIFY(!result.ok);
-    QVERIFY2(result.error.contains(path + "'"), qPrintable(result.error));
+    QVERIFY2(result.error.contains(path + "'") && result.error.contains(reason),
+             qPrintable(result.error));
     QCOMPARE(QFileInfo("library").isDir(), stagingLeft);
     if (fault == "library file")
         QCOMPARE(WorkDir::readFile("library"), QByteArray("a file of the user's"));
@@ -325,13 +363,81 @@ void TestSkinPackager::failures()
     QVERIFY(!QFileInfo::exists("nowhere"));
 }
 
+// The core refuses a destination inside whatever staging folder the caller
+// uses (a command-line packer stages in a folder of its own), and inside the
+// scratch folder, before anything is touched.
+void TestSkinPackager::destinationInsideStaging_data()
+{
+    QTest::addColumn<QString>("staging");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("refusal");  // part of the error; "" when allowed
+    const QString staging = "is part of the staging folder";
+    QTest::newRow("in the caller's staging folder")
+        << "tmp/stage" << "tmp/stage/blues-skin.pk3" << staging;
+    QTest::newRow("below it, not made yet")
+        << "tmp/stage" << "tmp/stage/sprites/blues-skin.pk3" << staging;
+    QTest::newRow("through \"..\" into it")
+        << "tmp/stage" << "out/../tmp/stage/blues-skin.pk3" << staging;
+    QTest::newRow("in the scratch folder") << "tmp/stage" << ".tempassets/blues-skin.pk3"
+                                           << "is part of the scratch folder";
+    QTest::newRow("beside the caller's staging folder")
+        << "tmp/stage" << "tmp/blues-skin.pk3" << "";
+    QTest::newRow("a name that starts like it")
+        << "tmp/stage" << "tmp/stage2/blues-skin.pk3" << "";
+    QTest::newRow("the window's staging folder is another's business")
+        << "tmp/stage" << "library/blues-skin.pk3" << "";
+}
+
+void TestSkinPackager::destinationInsideStaging()
+{
+    QFETCH(QString, staging);
+    QFETCH(QString, destination);
+    QFETCH(QString, refusal);
+    WorkDir dir;
+    QVERIFY(WorkDir::writeFile(staging + "/old.txt", "left over"));
+    QVERIFY(QDir().mkpath(QFileInfo(destination).path()));
+    QVERIFY(QDir().mkpath("out"));
+    const QStringList before = WorkDir::snapshot();
+
+    const SkinPackager::Result result =
+        SkinPackager::package(validInput(), dir.filePath(destination), staging);
+
+    if (refusal.isEmpty()) {
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QVERIFY(!QFileInfo::exists(staging));
+        QVERIFY(ZipContents::dataByName(destination).contains("SKININFO.txt"));
+        return;
+    }
+    QVERIFY(!result.ok);
+    const QString folder = QFileInfo(dir.filePath(destination)).path();
+    QVERIFY2(result.error.startsWith("Cannot save the skin in '" + folder + "': that folder "
+                                     + refusal),
+             qPrintable(result.error));
+    QCOMPARE(WorkDir::snapshot(), before);
+}
+
+// A write that fails for a full disk says so in the system's words.
+void TestSkinPackager::fullDisk()
+{
+    if (!QFileInfo("/dev/full").exists())
+        QSKIP("Needs /dev/full");
+    WorkDir dir(false, false);
+    QVERIFY(WorkDir::writeFile("sound.wav", QByteArray(3 << 20, 'x')));
+    QString error;
+    QVERIFY(!FileCopy::copy("sound.wav", "/dev/full", &error));
+    QCOMPARE(error, QString("Cannot write '/dev/full': No space left on device."));
+    QVERIFY(!LumpText::write("/dev/full", "SKININFO", &error));
+    QCOMPARE(error, QString("Cannot write '/dev/full': No space left on device."));
+}
+
 void TestSkinPackager::replacePermission_data()
 {
     QTest::addColumn<int>("folderMode");
-    QTest::addColumn<bool>("allowed");
-    QTest::newRow("writable folder") << 0777 << true;
-    QTest::newRow("read-only folder") << 0555 << false;
-    QTest::newRow("sticky folder, another owner's file") << 01777 << false;
+    QTest::addColumn<QString>("problem");  // "" when allowed; %1: the folder
+    QTest::newRow("writable folder") << 0777 << "";
+    QTest::newRow("read-only folder") << 0555 << "The folder '%1' is not writable.";
+    QTest::newRow("sticky folder, another owner's file")
+        << 01777 << "In the folder '%1' only the owner of the file may replace it.";
 }
 
 void TestSkinPackager::replacePermission()
@@ -340,7 +446,7 @@ void TestSkinPackager::replacePermission()
     QSKIP("Permission bits are a POSIX matter");
 #else
     QFETCH(int, folderMode);
-    QFETCH(bool, allowed);
+    QFETCH(QString, problem);
     if (::geteuid() != 0 && folderMode == 01777)
         QSKIP("Needs a file owned by another user: run as root");
     WorkDir dir(false, false);
@@ -349,25 +455,11 @@ void TestSkinPackager::replacePermission()
     QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     QCOMPARE(::chmod("out", mode_t(folderMode)), 0);
 
-    bool answer;
-    if (::geteuid() == 0) {
-        // Root may replace anything: ask as an unprivileged user instead.
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-                ::_exit(2);
-            ::_exit(SkinPackager::fileSystemAllowsReplace(path) ? 1 : 0);
-        }
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) != 2);
-        answer = WEXITSTATUS(status) == 1;
-    } else {
-        answer = SkinPackager::fileSystemAllowsReplace(path);
-    }
+    // Root may replace anything: ask as an unprivileged user instead.
+    const QString answer =
+        Unprivileged::run([&] { return SkinPackager::fileSystemReplaceProblem(path); });
     QCOMPARE(::chmod("out", 0755), 0);
-    QCOMPARE(answer, allowed);
+    QCOMPARE(answer, QString(problem).replace("%1", dir.filePath("out")));
 #endif
 }
 

@@ -2,6 +2,7 @@
 #include "tests/support/workdir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QtTest>
 
 // Which chosen sounds are copied into "sounds/", under which names, and the
@@ -12,6 +13,7 @@ class TestSndInfo : public QObject {
 private slots:
     void copies_data();
     void copies();
+    void largeFilesOfOneName();
 };
 
 void TestSndInfo::copies_data()
@@ -85,6 +87,30 @@ void TestSndInfo::copies()
     copied.sort();
     QCOMPARE(QDir("library/sounds").entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
              copied);
+}
+
+// Two sounds of one name and one size share a copy only when their bytes
+// are the same, however large: files past 2 GiB once both read as empty, and
+// so as equal, and one of them was lost. These differ in their last byte
+// only; sparse files keep the test cheap.
+void TestSndInfo::largeFilesOfOneName()
+{
+    WorkDir dir(false, false);
+    const qint64 size = (qint64(2) << 30) + 5;
+    for (const QString& path : {"a/big.wav", "b/big.wav"}) {
+        QVERIFY(WorkDir::writeFile(path, "RIFF"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(size));
+        QVERIFY(file.seek(size - 1));
+        QVERIFY(file.write(path.startsWith('b') ? "2" : "1", 1) == 1);
+    }
+    SkinInput::SoundLists sounds;
+    sounds[0] = QStringList{"a/big.wav"};
+    sounds[2] = QStringList{"b/big.wav"};
+    const QMap<QString, QString> names = SndInfo::soundFileNames(sounds);
+    QCOMPARE(names.value("a/big.wav"), QString("big.wav"));
+    QCOMPARE(names.value("b/big.wav"), QString("big_2.wav"));
 }
 
 QTEST_GUILESS_MAIN(TestSndInfo)

@@ -1,5 +1,17 @@
 #include "tests/support/scripteddialogs.h"
 
+#include <QApplication>
+
+namespace {
+
+// A box or dialog is the user's turn: no wait cursor may stand over it.
+bool overridden()
+{
+    return QApplication::overrideCursor() != nullptr;
+}
+
+}  // namespace
+
 ScriptedDialogs::ScriptedDialogs()
 {
     Dialogs::install(this);
@@ -23,7 +35,7 @@ QMessageBox::StandardButton ScriptedDialogs::critical(QWidget* parent, const QSt
                                                       const QString& text,
                                                       QMessageBox::StandardButtons buttons)
 {
-    shown.append({"critical", title, text, buttons, parent});
+    shown.append({"critical", title, text, buttons, parent, overridden()});
     return QMessageBox::Ok;
 }
 
@@ -31,7 +43,7 @@ QMessageBox::StandardButton ScriptedDialogs::warning(QWidget* parent, const QStr
                                                      const QString& text,
                                                      QMessageBox::StandardButtons buttons)
 {
-    shown.append({"warning", title, text, buttons, parent});
+    shown.append({"warning", title, text, buttons, parent, overridden()});
     return warningAnswers.isEmpty() ? QMessageBox::Ok : warningAnswers.dequeue();
 }
 
@@ -39,7 +51,7 @@ QMessageBox::StandardButton ScriptedDialogs::information(QWidget* parent, const 
                                                          const QString& text,
                                                          QMessageBox::StandardButtons buttons)
 {
-    shown.append({"information", title, text, buttons, parent});
+    shown.append({"information", title, text, buttons, parent, overridden()});
     return QMessageBox::Ok;
 }
 
@@ -47,7 +59,7 @@ QString ScriptedDialogs::getOpenFileName(QWidget* parent, const QString& caption
                                          const QString& dir, const QString& filter)
 {
     Q_UNUSED(dir);
-    shown.append({"open", caption, filter, {}, parent});
+    shown.append({"open", caption, filter, {}, parent, overridden()});
     return openFileAnswers.isEmpty() ? QString() : openFileAnswers.dequeue();
 }
 
@@ -55,7 +67,7 @@ QStringList ScriptedDialogs::getOpenFileNames(QWidget* parent, const QString& ca
                                               const QString& dir, const QString& filter)
 {
     Q_UNUSED(dir);
-    shown.append({"openMany", caption, filter, {}, parent});
+    shown.append({"openMany", caption, filter, {}, parent, overridden()});
     return openFilesAnswers.isEmpty() ? QStringList() : openFilesAnswers.dequeue();
 }
 
@@ -63,6 +75,6 @@ QString ScriptedDialogs::getExistingDirectory(QWidget* parent, const QString& ca
                                               const QString& dir)
 {
     Q_UNUSED(dir);
-    shown.append({"directory", caption, QString(), {}, parent});
+    shown.append({"directory", caption, QString(), {}, parent, overridden()});
     return directoryAnswers.isEmpty() ? QString() : directoryAnswers.dequeue();
 }

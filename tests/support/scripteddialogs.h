@@ -17,6 +17,7 @@ public:
         QString text;   // text of a box, filter of a file dialog
         QMessageBox::StandardButtons buttons;
         QWidget* parent = nullptr;
+        bool waitCursor = false;  // an override cursor was set when it opened
     };
 
     ScriptedDialogs();

@@ -20,6 +20,12 @@ public:
     // Writes a small opaque RGBA PNG of the given size, creating folders.
     static bool writePng(const QString& path, int width, int height,
                          unsigned rgba = 0xff3366ccu);
+    // A PNG whose signature and header are sound but whose image data is
+    // not: cut off halfway through its IDAT chunk, or with bytes of the
+    // compressed data changed (and the chunk's CRC made to match them, so
+    // that only decoding finds the damage).
+    enum class PngDamage { CutOff, CorruptData };
+    static bool writeDamagedPng(const QString& path, int width, int height, PngDamage damage);
     static bool writeFile(const QString& path, const QByteArray& bytes);
     static QByteArray readFile(const QString& path);
     // Every entry below the current directory with its size and time, sorted:

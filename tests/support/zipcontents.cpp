@@ -28,8 +28,8 @@ bool ZipContents::read(const QString& path, QList<Entry>* entries, QString* erro
         entry.modified = QDateTime::fromSecsSinceEpoch(stat.mtime);
         entry.data.resize(int(stat.size));
         zip_file_t* file = zip_fopen_index(zip, zip_uint64_t(i), 0);
-        const bool read = file
-                          && zip_fread(file, entry.data.data(), stat.size) == zip_int64_t(stat.size);
+        const bool read =
+            file && zip_fread(file, entry.data.data(), stat.size) == zip_int64_t(stat.size);
         if (file)
             zip_fclose(file);
         if (!read) {
@@ -38,6 +38,28 @@ bool ZipContents::read(const QString& path, QList<Entry>* entries, QString* erro
             return false;
         }
         entries->append(entry);
+    }
+    zip_discard(zip);
+    return true;
+}
+
+bool ZipContents::stat(const QString& path, QList<Stat>* stats, QString* error)
+{
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!zip) {
+        *error = QStringLiteral("cannot open '%1' (libzip error %2)").arg(path).arg(code);
+        return false;
+    }
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t entry;
+        if (zip_stat_index(zip, zip_uint64_t(i), 0, &entry) < 0) {
+            *error = QString::fromLocal8Bit(zip_strerror(zip));
+            zip_discard(zip);
+            return false;
+        }
+        stats->append({QString::fromUtf8(entry.name), entry.comp_method, entry.size, entry.crc});
     }
     zip_discard(zip);
     return true;

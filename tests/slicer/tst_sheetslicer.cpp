@@ -26,10 +26,12 @@ private slots:
     void createsMissingScratchFolder();
     void unwritableScratchImage_data();
     void unwritableScratchImage();
-    void cropPiece();
+    void withoutScratchFolder();
+    void cropAndWritePiece();
     void pieceNumbers_data();
     void pieceNumbers();
-    void cropFailures();
+    void pieceWriteFailures_data();
+    void pieceWriteFailures();
 };
 
 namespace {
@@ -172,6 +174,7 @@ void TestSheetSlicer::writesScratchImages()
     const sheetslicer::SliceResult result = sheetslicer::slice("sheet.png", scratch);
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(result.boxes, expected.boxes);
+    QCOMPARE(result.transparent, expected.transparent);
     QCOMPARE(result.bordered, expected.bordered);
     QCOMPARE(readRgba(".tempassets/spritesheet_transparent.png"), expected.transparent);
     QCOMPARE(readRgba(".tempassets/spritesheet_drawn.png"), expected.drawn);
@@ -274,22 +277,42 @@ void TestSheetSlicer::unwritableScratchImage()
     QVERIFY(result.boxes.isEmpty());
 }
 
-void TestSheetSlicer::cropPiece()
+void TestSheetSlicer::withoutScratchFolder()
+{
+    WorkDir dir(false, false);
+    const QImage sheet = greySheet(true);
+    QVERIFY(sheet.save("sheet.png"));
+    const LiteralSlice expected = literalSlice(sheet);
+    const QStringList before = WorkDir::snapshot();
+
+    const sheetslicer::SliceResult result = sheetslicer::slice("sheet.png", QString());
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(result.boxes, expected.boxes);
+    QCOMPARE(result.transparent, expected.transparent);
+    QCOMPARE(result.bordered, expected.bordered);
+    QCOMPARE(WorkDir::snapshot(), before);
+}
+
+void TestSheetSlicer::cropAndWritePiece()
 {
     WorkDir dir(false, true);
     QImage transparent(20, 10, QImage::Format_RGBA8888);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 20; ++x)
             transparent.setPixel(x, y, qRgba(x * 10, y * 20, 7, (x + y) % 3 ? 255 : 0));
-    QVERIFY(transparent.save(".tempassets/spritesheet_transparent.png"));
 
-    const Box box{3, 7, 2, 8};
-    const sheetslicer::PieceResult piece = sheetslicer::cropPiece(scratch, box);
-    QVERIFY2(piece.ok, qPrintable(piece.error));
-    QCOMPARE(piece.path, QStringLiteral(".tempassets/spritesheet_piece_0.png"));
-    const QImage written = readRgba(piece.path);
-    QCOMPARE(written.size(), QSize(5, 7));  // right and bottom bounds included
-    QCOMPARE(written, transparent.copy(3, 2, 5, 7));
+    const QImage piece = sheetslicer::crop(transparent, Box{3, 7, 2, 8});
+    QCOMPARE(piece.size(), QSize(5, 7));  // right and bottom bounds included
+    QCOMPARE(piece, transparent.copy(3, 2, 5, 7));
+    QCOMPARE(piece.format(), QImage::Format_RGBA8888);
+
+    QString error;
+    QVERIFY2(sheetslicer::writePiece(piece, ".tempassets/spritesheet_piece_0.png", &error),
+             qPrintable(error));
+    QImageReader reader(".tempassets/spritesheet_piece_0.png");
+    QCOMPARE(reader.format(), QByteArray("png"));
+    QCOMPARE(reader.imageFormat(), QImage::Format_ARGB32);  // 8-bit RGBA in the file
+    QCOMPARE(readRgba(".tempassets/spritesheet_piece_0.png"), piece);
 }
 
 void TestSheetSlicer::pieceNumbers_data()
@@ -309,35 +332,42 @@ void TestSheetSlicer::pieceNumbers()
     QFETCH(QList<int>, onDisk);
     QFETCH(QStringList, written);
     WorkDir dir(false, true);
-    QVERIFY(greySheet(false).save(".tempassets/spritesheet_transparent.png"));
     for (int n : onDisk)
         QVERIFY(WorkDir::writeFile(sheetslicer::piecePath(scratch, n), "older piece"));
 
+    const QImage piece = sheetslicer::crop(greySheet(false), Box{1, 3, 1, 2});
     for (const QString& name : written) {
-        const sheetslicer::PieceResult piece = sheetslicer::cropPiece(scratch, Box{1, 3, 1, 2});
-        QVERIFY2(piece.ok, qPrintable(piece.error));
-        QCOMPARE(piece.path, ".tempassets/spritesheet_" + name + ".png");
+        const QString path = sheetslicer::nextPiecePath(scratch);
+        QCOMPARE(path, ".tempassets/spritesheet_" + name + ".png");
+        QString error;
+        QVERIFY2(sheetslicer::writePiece(piece, path, &error), qPrintable(error));
     }
     for (int n : onDisk)
         QCOMPARE(WorkDir::readFile(sheetslicer::piecePath(scratch, n)), QByteArray("older piece"));
 }
 
-void TestSheetSlicer::cropFailures()
+void TestSheetSlicer::pieceWriteFailures_data()
 {
-    WorkDir dir(false, true);
-    sheetslicer::PieceResult piece = sheetslicer::cropPiece(scratch, Box{0, 1, 0, 1});
-    QVERIFY(!piece.ok);
-    QVERIFY2(piece.error.contains("'.tempassets/spritesheet_transparent.png'"),
-             qPrintable(piece.error));
-    QVERIFY(!QFileInfo::exists(".tempassets/spritesheet_piece_0.png"));
+    QTest::addColumn<QString>("linkTarget");  // the piece path is a link to it
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("missing folder") << "missing/folder/piece.png" << "No such file or directory";
+    QTest::newRow("full disk") << "/dev/full" << "No space left on device";
+}
 
-    // A dangling link counts as no file, yet cannot be written through.
-    QVERIFY(greySheet(false).save(".tempassets/spritesheet_transparent.png"));
-    QVERIFY(QFile::link("missing/folder/piece.png", ".tempassets/spritesheet_piece_0.png"));
-    piece = sheetslicer::cropPiece(scratch, Box{0, 1, 0, 1});
-    QVERIFY(!piece.ok);
-    QVERIFY2(piece.error.contains("'.tempassets/spritesheet_piece_0.png'"),
-             qPrintable(piece.error));
+void TestSheetSlicer::pieceWriteFailures()
+{
+    QFETCH(QString, linkTarget);
+    QFETCH(QString, cause);
+    if (!QFileInfo::exists(QFileInfo(linkTarget).path()) && linkTarget.startsWith('/'))
+        QSKIP("No such device here");
+    WorkDir dir(false, true);
+    const QString path = sheetslicer::piecePath(scratch, 0);
+    QVERIFY(QFile::link(linkTarget, path));
+
+    QString error;
+    QVERIFY(!sheetslicer::writePiece(sheetslicer::crop(greySheet(false), Box{0, 1, 0, 1}), path,
+                                     &error));
+    QCOMPARE(error, QStringLiteral("Cannot write '%1': %2.").arg(path, cause));
 }
 
 QTEST_GUILESS_MAIN(TestSheetSlicer)

@@ -1,11 +1,14 @@
 #include "slicer/pngreader.h"
 
+#include "slicer/sheetbuffer.h"
+
 #include <QFile>
 #include <QImageReader>
 
 #include <climits>
 #include <memory>
 
+#include <png.h>
 #include <spng.h>
 
 namespace pngreader {
@@ -76,10 +79,6 @@ Outcome decodeWithSpng(QFile& file, QImage* image, QString* reason)
             *reason = file.errorString();
             return Outcome::Failed;
         }
-        if (code == SPNG_ESIGNATURE || (code == SPNG_IO_EOF && file.size() < 8)) {
-            *reason = QStringLiteral("the file is not a PNG image");
-            return Outcome::Failed;
-        }
         *reason = QString::fromUtf8(spng_strerror(code));
         return Outcome::LeftToQt;
     };
@@ -94,9 +93,7 @@ Outcome decodeWithSpng(QFile& file, QImage* image, QString* reason)
         *reason = tooLarge(ihdr.width, ihdr.height);
         return Outcome::Failed;
     }
-    if (ihdr.bit_depth > 8)
-        return Outcome::LeftToQt;
-    if (ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE) {
+    if (ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE && ihdr.bit_depth <= 8) {
         spng_trns trns;
         const int code = spng_get_trns(ctx.get(), &trns);
         if (code == 0)
@@ -105,15 +102,27 @@ Outcome decodeWithSpng(QFile& file, QImage* image, QString* reason)
             return failure(code);
     }
 
+    // 16-bit samples are decoded as they are and brought down to 8 bits by
+    // Qt's own conversion, which rounds where libspng would cut.
+    const bool wide = ihdr.bit_depth > 8;
     const QSize size(int(ihdr.width), int(ihdr.height));
-    QImage decoded(size, QImage::Format_RGBA8888);
+    QImage decoded = wide ? QImage(size, QImage::Format_RGBA64)
+                          : sheetbuffer::allocate(size, QImage::Format_RGBA8888);
     if (decoded.isNull()) {
         *reason = noMemory(size);
         return Outcome::Failed;
     }
     if (const int code = spng_decode_image(ctx.get(), decoded.bits(), size_t(decoded.sizeInBytes()),
-                                           SPNG_FMT_RGBA8, SPNG_DECODE_TRNS))
+                                           wide ? SPNG_FMT_RGBA16 : SPNG_FMT_RGBA8,
+                                           SPNG_DECODE_TRNS))
         return failure(code);
+    if (wide) {
+        decoded = std::move(decoded).convertToFormat(QImage::Format_RGBA8888);
+        if (decoded.isNull()) {
+            *reason = noMemory(size);
+            return Outcome::Failed;
+        }
+    }
     *image = std::move(decoded);
     return Outcome::Decoded;
 }
@@ -145,6 +154,15 @@ QImage readRgba(const QString& path, QString* reason, FileStamp* stamp)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         *reason = file.errorString();
+        return QImage();
+    }
+    // Told apart first, since a decoder that meets another format only says
+    // that its data ended or made no sense.
+    char signature[8];
+    if (file.peek(signature, sizeof signature) != qint64(sizeof signature) ||
+        png_sig_cmp(reinterpret_cast<png_const_bytep>(signature), 0, sizeof signature) != 0) {
+        *reason = file.error() == QFileDevice::NoError ? QStringLiteral("the file is not a PNG image")
+                                                       : file.errorString();
         return QImage();
     }
     QImage image;

@@ -3,6 +3,7 @@
 #include "app/messagetext.h"
 #include "slicer/pngreader.h"
 #include "slicer/scratchpng.h"
+#include "slicer/sheetbuffer.h"
 #include "slicer/segmentation.h"
 
 #include <QDir>
@@ -108,7 +109,7 @@ SliceResult slice(const QString& sheetPath, const QString& scratchDir)
                                 });
         });
 
-    QImage bordered = transparent.copy();
+    QImage bordered = sheetbuffer::copy(transparent);
     if (!bordered.isNull())
         segmentation::outlineBoxes(bordered, boxes);
     if (writes) {

@@ -208,6 +208,7 @@ void TestSheetSlicer::pngFlavours()
 void TestSheetSlicer::unreadableSheet_data()
 {
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");  // empty: the decoder's own words
 
     QByteArray png;
     QBuffer buffer(&png);
@@ -217,24 +218,32 @@ void TestSheetSlicer::unreadableSheet_data()
     QBuffer jpegBuffer(&jpeg);
     jpegBuffer.open(QIODevice::WriteOnly);
     QVERIFY(greySheet(false).save(&jpegBuffer, "JPG"));
+    const QString notPng = QStringLiteral("the file is not a PNG image");
 
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("truncated") << png.left(png.size() / 2);
-    QTest::newRow("text") << QByteArray("not an image\n");
-    QTest::newRow("a JPEG inside") << jpeg;
-    QTest::newRow("too large to allocate") << hugePng();
+    QTest::newRow("empty") << QByteArray() << notPng;
+    QTest::newRow("shorter than a PNG signature") << QByteArray("\x89PN", 4) << notPng;
+    QTest::newRow("text") << QByteArray("not an image\n") << notPng;
+    QTest::newRow("a JPEG inside") << jpeg << notPng;
+    QTest::newRow("truncated") << png.left(png.size() / 2) << QString();
+    QTest::newRow("too large to allocate")
+        << hugePng() << QStringLiteral("a 200000 x 200000 image is too large to open");
 }
 
 void TestSheetSlicer::unreadableSheet()
 {
     QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
     WorkDir dir(false, true);
     QVERIFY(WorkDir::writeFile("bad sheet.png", content));
 
     const sheetslicer::SliceResult result = sheetslicer::slice("bad sheet.png", scratch);
     QVERIFY(!result.ok);
-    QVERIFY2(result.error.startsWith("Cannot read 'bad sheet.png': "), qPrintable(result.error));
+    if (reason.isEmpty())
+        QVERIFY2(result.error.startsWith("Cannot read 'bad sheet.png': "), qPrintable(result.error));
+    else
+        QCOMPARE(result.error, "Cannot read 'bad sheet.png': " + reason + '.');
     QVERIFY(result.boxes.isEmpty());
+    QVERIFY(result.transparent.isNull());
     QVERIFY(QDir(scratch).isEmpty());
 }
 

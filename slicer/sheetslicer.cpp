@@ -15,6 +15,10 @@ namespace sheetslicer {
 
 namespace {
 
+// On a thread of its own, or, where no thread can be had, when its result is
+// asked for.
+constexpr auto concurrently = std::launch::async | std::launch::deferred;
+
 // Writes one scratch image; an empty text when it went well.
 QString writeScratch(const QImage& image, const QString& path,
                      const scratchpng::RowFilter& filter = scratchpng::RowFilter())
@@ -92,7 +96,7 @@ SliceResult slice(const QString& sheetPath, const QString& scratchDir)
     // scratch images all belong to the last sheet that got that far.
     std::shared_future<QString> transparentWritten;
     if (writes)
-        transparentWritten = std::async(std::launch::async, [&transparent, &scratchDir] {
+        transparentWritten = std::async(concurrently, [&transparent, &scratchDir] {
                                  return writeScratch(transparent, transparentPath(scratchDir));
                              }).share();
 
@@ -100,8 +104,10 @@ SliceResult slice(const QString& sheetPath, const QString& scratchDir)
     QList<Box> boxes = segmentation::findBoxes(transparent, marker, writes ? &claimed : nullptr);
     std::future<QString> drawnWritten;
     if (writes)
-        drawnWritten = std::async(std::launch::async, [&] {
-            if (!transparentWritten.get().isEmpty())
+        // A copy of the shared future of its own: one object must not be
+        // waited on from two threads.
+        drawnWritten = std::async(concurrently, [&, transparentDone = transparentWritten] {
+            if (!transparentDone.get().isEmpty())
                 return QString();
             return writeScratch(transparent, drawnPath(scratchDir),
                                 [&claimed, marker](int y, quint32* row) {

@@ -6,10 +6,12 @@
 //  (3) a pick on the big sheet and on a small one;
 //  (4) the peak memory of (1) above the idle footprint, and what stays,
 //      measured in a child process of its own;
-//  (5) the segmentation against the rules followed literally.
+//  (5) the segmentation against the rules followed literally;
+//  (6) the candidate libraries for decoding and compressing.
 // Build in Release; run from any folder (it works in a temporary one).
 
 #include "benchsheet.h"
+#include "means.h"
 #include "opencvpeer.h"
 #include "slicer/segmentation.h"
 #include "slicer/sheetslicer.h"
@@ -108,23 +110,27 @@ void openSheet(const QString& path, const QString& scratch, Opened* opened)
 }
 
 // Child process: the idle footprint, the peak while opening the sheet, and
-// the footprint once it is open.
+// the footprint once it is open, with its part that is library code.
 int measurePeak(const QString& path, const QString& scratch)
 {
     const qint64 idle = statusKiB("VmRSS:");
+    const qint64 idleFile = statusKiB("RssFile:");
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
         return 1;
     clear.close();
     Opened opened;
     openSheet(path, scratch, &opened);
-    std::printf("%lld %lld %lld\n", idle, statusKiB("VmHWM:"), statusKiB("VmRSS:"));
+    std::printf("%lld %lld %lld %lld\n", idle, statusKiB("VmHWM:"), statusKiB("VmRSS:"),
+                statusKiB("RssFile:") - idleFile);
     return 0;
 }
 
 // A pick as the selector makes it, after the sheet was opened: the crop from
-// the kept sheet, checked against its file, written as the next piece.
-double pickMilliseconds(const QString& sheetPath, const QString& scratch)
+// the kept sheet, checked against its file, written as the next piece. With
+// `fromFile`, the crop is decoded from the scratch file instead, as every
+// pick did before.
+double pickMilliseconds(const QString& sheetPath, const QString& scratch, bool fromFile = false)
 {
     Opened opened;
     openSheet(sheetPath, scratch, &opened);
@@ -134,7 +140,15 @@ double pickMilliseconds(const QString& sheetPath, const QString& scratch)
     for (int i = 0; i < 15; ++i) {
         times.push_back(measure([&] {
                             QString error;
-                            const QImage piece = opened.transparent.crop(box, &error);
+                            QImage piece;
+                            if (fromFile) {
+                                QImageReader reader(sheetslicer::transparentPath(scratch), "png");
+                                reader.setClipRect(QRect(QPoint(box.minX, box.minY),
+                                                         QPoint(box.maxX, box.maxY)));
+                                piece = reader.read().convertToFormat(QImage::Format_RGBA8888);
+                            } else {
+                                piece = opened.transparent.crop(box, &error);
+                            }
                             if (piece.isNull() ||
                                 !sheetslicer::writePiece(piece, sheetslicer::nextPiecePath(scratch),
                                                          &error))
@@ -219,9 +233,11 @@ int main(int argc, char** argv)
         qFatal("cannot write %s", qPrintable(smallPath));
     const double pickBig = pickMilliseconds(sheetPath, scratch);
     const double pickSmall = pickMilliseconds(smallPath, smallScratch);
+    const double pickBefore = pickMilliseconds(sheetPath, scratch, true);
     std::printf("\n(3) a pick (median of 15): %.2f ms on %d x %d, %.2f ms on 1024 x 1024, "
                 "ratio %.2fx (target <= 20 ms): %s\n",
                 pickBig, side, side, pickSmall, pickBig / pickSmall, verdict(pickBig <= 20));
+    std::printf("    decoding the scratch file at every pick, as before: %.1f ms\n", pickBefore);
 
     // (4) Peak memory of (1) above the idle footprint.
     QProcess child;
@@ -232,13 +248,16 @@ int main(int argc, char** argv)
     const double idle = kib.value(0).toLongLong() * 1024.0;
     const double peak = kib.value(1).toLongLong() * 1024.0 - idle;
     const double kept = kib.value(2).toLongLong() * 1024.0 - idle;
+    const double code = kib.value(3).toLongLong() * 1024.0;
+    const double mib = 1048576.0;
     std::printf("\n(4) memory above idle, in units of W x H x 4 bytes (%.0f MiB)\n",
-                sheetBytes / 1048576.0);
-    std::printf("    peak during Open: %.0f MiB = %.3fx (target <= 2x): %s\n", peak / 1048576.0,
+                sheetBytes / mib);
+    std::printf("    peak during Open: %.1f MiB = %.3fx (target <= 2x): %s\n", peak / mib,
                 peak / sheetBytes, verdict(peak <= 2 * sheetBytes));
-    std::printf("    kept once open: %.0f MiB = %.3fx: the transparent sheet and the "
-                "selector's pixmap\n",
-                kept / 1048576.0, kept / sheetBytes);
+    std::printf("    kept once open: %.1f MiB = %.3fx: the transparent sheet for picks and the "
+                "selector's pixmap (2x), and %.1f MiB besides, of which %.1f MiB library code "
+                "run for the first time\n",
+                kept / mib, kept / sheetBytes, (kept - 2 * sheetBytes) / mib, code / mib);
 
     // (5) Segmentation proper, from the transparent sheet to the boxes and
     // the claimed pixels. The literal rules scan the list of boxes for every
@@ -283,5 +302,7 @@ int main(int argc, char** argv)
                 onCrop[1].wall / cropPixels * 1e9, onCrop[0].wall / onCrop[1].wall,
                 sameCrop ? "yes" : "NO");
     std::printf("    target: at least 100x\n");
+
+    means::print(sheetPath, transparent, dir.path());
     return 0;
 }

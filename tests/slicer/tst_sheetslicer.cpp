@@ -1,4 +1,5 @@
 #include "slicer/sheetslicer.h"
+#include "slicer/transparentsheet.h"
 #include "tests/slicer/literalslicer.h"
 #include "tests/support/workdir.h"
 
@@ -32,6 +33,7 @@ private slots:
     void pieceNumbers();
     void pieceWriteFailures_data();
     void pieceWriteFailures();
+    void keptTransparentSheet();
 };
 
 namespace {
@@ -377,6 +379,36 @@ void TestSheetSlicer::pieceWriteFailures()
     QVERIFY(!sheetslicer::writePiece(sheetslicer::crop(greySheet(false), Box{0, 1, 0, 1}), path,
                                      &error));
     QCOMPARE(error, QStringLiteral("Cannot write '%1': %2.").arg(path, cause));
+}
+
+void TestSheetSlicer::keptTransparentSheet()
+{
+    WorkDir dir(false, true);
+    const QString path = sheetslicer::transparentPath(scratch);
+    const QImage onDisk = greySheet(true);
+    QVERIFY(onDisk.save(path));
+    // Kept pixels that differ from the file's show whether the file was read.
+    QImage kept = onDisk.copy();
+    kept.setPixel(2, 1, qRgba(1, 2, 3, 4));
+    TransparentSheet sheet;
+    sheet.keep(path, kept);
+    const Box box{1, 4, 0, 3};
+    QString error;
+
+    QCOMPARE(sheet.crop(box, &error), kept.copy(1, 0, 4, 4));  // unchanged: not read again
+    QVERIFY(error.isEmpty());
+
+    QImage changed = onDisk.copy();
+    changed.setPixel(3, 2, qRgba(200, 0, 0, 255));
+    QVERIFY(changed.save(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(10),
+                             QFileDevice::FileModificationTime));
+    file.close();
+    QCOMPARE(sheet.crop(box, &error), changed.copy(1, 0, 4, 4));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(sheet.image(), changed);
 }
 
 QTEST_GUILESS_MAIN(TestSheetSlicer)

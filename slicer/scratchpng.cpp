@@ -126,15 +126,22 @@ bool encode(png_structp png, png_infop info, const QImage& rgba, const RowFilter
     const size_t rowBytes = size_t(width) * 4;
     const int rowsPerBatch = int(std::max<size_t>(1, batchBytes / (rowBytes + 1)));
     std::vector<uchar> batch(size_t(rowsPerBatch) * (rowBytes + 1));
+    // The filter changes a copy of the row where its pixels are aligned; in
+    // the batch they sit one byte off.
+    std::vector<quint32> filtered(filter ? size_t(width) : 0);
     IdatWriter idat(png);
     for (int y0 = 0; y0 < height; y0 += rowsPerBatch) {
         const int rows = std::min(rowsPerBatch, height - y0);
         uchar* out = batch.data();
         for (int y = y0; y < y0 + rows; ++y) {
             *out++ = 0;
-            std::memcpy(out, rgba.constScanLine(y), rowBytes);
-            if (filter)
-                filter(y, reinterpret_cast<quint32*>(out));
+            const uchar* row = rgba.constScanLine(y);
+            if (filter) {
+                std::memcpy(filtered.data(), row, rowBytes);
+                filter(y, filtered.data());
+                row = reinterpret_cast<const uchar*>(filtered.data());
+            }
+            std::memcpy(out, row, rowBytes);
             out += rowBytes;
         }
         if (!idat.add(batch.data(), size_t(out - batch.data()), y0 + rows == height)) {

@@ -206,7 +206,7 @@ int main(int argc, char** argv)
             qFatal("OpenCV could not read the sheet");
     });
 #endif
-    const std::vector<Cost> cost = sideBySide(tasks, 5);
+    const std::vector<Cost> cost = sideBySide(tasks, 7);
     const Cost& open = cost[0];
     const Cost& decode = cost[1];
     std::printf("\n(1) Open Spritesheet, up to the selector's pixmap, against QImage(path)\n");
@@ -301,7 +301,7 @@ int main(int argc, char** argv)
                 cropSide, cropSide, onCrop[0].wall / cropPixels * 1e9,
                 onCrop[1].wall / cropPixels * 1e9, onCrop[0].wall / onCrop[1].wall,
                 sameCrop ? "yes" : "NO");
-    std::printf("    target: at least 100x\n");
+    std::printf("    target on the whole sheet: at least 100x\n");
 
     means::print(sheetPath, transparent, dir.path());
     return 0;

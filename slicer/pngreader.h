@@ -6,10 +6,13 @@
 #include <QString>
 
 // Reading a PNG file as the slicer sees it: 8 bits per channel in RGBA
-// order. libspng decodes the flavours in which it gives exactly the pixels
-// Qt gives (8 bits or fewer per channel, except grey with a transparent
-// colour, which Qt turns into transparent black); Qt decodes the rest, and
-// any file libspng refuses, so that both roads accept the same files.
+// order, with exactly the pixels Qt reads from it. libspng decodes, about
+// twice as fast as Qt; 16-bit samples are brought down to 8 bits by Qt's own
+// conversion, which rounds where libspng would cut. Grey with a transparent
+// colour, which Qt turns into transparent black, and any file libspng
+// refuses go to Qt, so that both roads accept the same files. (Where Qt
+// itself goes wrong, on 16-bit RGB with a transparent colour, whose alpha it
+// leaves unset, this reads what the file holds.)
 namespace pngreader {
 
 // The image as Format_RGBA8888, or a null image with the reason, without the

@@ -2,6 +2,7 @@
 // selector: the widget side of the slicer.
 #include "app/dialogs.h"
 #include "app/mainwindow.h"
+#include "app/waitcursor.h"
 #include "editor/anglerules.h"
 #include "slicer/sheetslicer.h"
 #include "slicer/spritesheetwindow.h"
@@ -26,6 +27,8 @@ void MainWindow::buildSpritesheetRow()
 {
     spritesheetLayout = new QHBoxLayout;
     spritesheetLabel = new QLabel(noSheetLabel);
+    // The file name is the user's: never read as markup.
+    spritesheetLabel->setTextFormat(Qt::PlainText);
     spritesheetButton = new QPushButton(QStringLiteral("Open Spritesheet"));
     connect(spritesheetButton, &QPushButton::pressed, this, &MainWindow::addSpritesheetDialog);
     spritesheetButton2 = new QPushButton(QStringLiteral("Reopen"));
@@ -56,25 +59,32 @@ void MainWindow::processSpritesheet()
         spritesheetLabel->setText(noSheetLabel);
         return;
     }
-    if (w) {
-        SpritesheetWindow* old = w;
-        old->hide();
-        old->setParent(nullptr);
-        old->deleteLater();
-        w = nullptr;
-    }
-    spritesheetLabel->setText('[' + skinproject::fileNameOf(spritesheetNameTrue) + ']');
+    sheetslicer::SliceResult result;
+    {
+        WaitCursor wait;
+        if (w) {
+            SpritesheetWindow* old = w;
+            old->discard();
+            old->setParent(nullptr);
+            old->deleteLater();
+            w = nullptr;
+            spritesheet = QPixmap();
+        }
+        spritesheetLabel->setText('[' + skinproject::fileNameOf(spritesheetNameTrue) + ']');
 
-    sheetslicer::SliceResult result = sheetslicer::slice(spritesheetNameTrue, scratchFolder);
-    if (!result.ok) {
-        showError(this, result.error);
-        spritesheetLabel->setText(noSheetLabel);
-        return;
+        result = sheetslicer::slice(spritesheetNameTrue, scratchFolder);
+        if (result.ok) {
+            boundingBoxes = result.boxes;
+            spritesheet = QPixmap::fromImage(std::move(result.bordered));
+            w = new SpritesheetWindow(this, spritesheet);
+            w->transparentSheet.keep(sheetslicer::transparentPath(scratchFolder),
+                                     std::move(result.transparent));
+            w->show();
+            return;
+        }
     }
-    boundingBoxes = result.boxes;
-    spritesheet = QPixmap::fromImage(std::move(result.bordered));
-    w = new SpritesheetWindow(this, spritesheet);
-    w->show();
+    showError(this, result.error);
+    spritesheetLabel->setText(noSheetLabel);
 }
 
 void MainWindow::windowGetPixel(QMouseEvent* event)
@@ -84,16 +94,21 @@ void MainWindow::windowGetPixel(QMouseEvent* event)
         for (const Box& box : qAsConst(boundingBoxes)) {
             if (!box.contains(at.x(), at.y()))
                 continue;
-            const sheetslicer::PieceResult piece = sheetslicer::cropPiece(scratchFolder, box);
-            if (!piece.ok) {
-                showError(this, piece.error);
-                break;
+            QString error;
+            {
+                WaitCursor wait;
+                const QImage piece = w->transparentSheet.crop(box, &error);
+                const QString path = sheetslicer::nextPiecePath(scratchFolder);
+                if (!piece.isNull() && sheetslicer::writePiece(piece, path, &error)) {
+                    const QString key =
+                        skinFrameName + QString::number(anglerules::angleDigit(skinAngle->value()));
+                    SpritePaths& paths = skinDictionary[key];
+                    (skinCrouchingShown->isChecked() ? paths.second : paths.first) = path;
+                    skinFrameChanged();
+                }
             }
-            const QString key =
-                skinFrameName + QString::number(anglerules::angleDigit(skinAngle->value()));
-            SpritePaths& paths = skinDictionary[key];
-            (skinCrouchingShown->isChecked() ? paths.second : paths.first) = piece.path;
-            skinFrameChanged();
+            if (!error.isEmpty())
+                showError(this, error);
             break;
         }
     }

@@ -3,13 +3,20 @@
 #include <QFile>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include <isa-l/igzip_lib.h>
 #include <png.h>
 
 namespace scratchpng {
 
 namespace {
+
+// About this much image data goes to the compressor at a time, and one IDAT
+// chunk holds about this much compressed data.
+constexpr size_t batchBytes = 256 * 1024;
+constexpr size_t chunkBytes = 256 * 1024;
 
 struct Sink {
     QFile* file = nullptr;
@@ -25,10 +32,7 @@ void writeData(png_structp png, png_bytep data, png_size_t length)
     }
 }
 
-void flushData(png_structp png)
-{
-    static_cast<Sink*>(png_get_io_ptr(png))->file->flush();
-}
+void flushData(png_structp) {}
 
 void onError(png_structp png, png_const_charp message)
 {
@@ -40,29 +44,113 @@ void onError(png_structp png, png_const_charp message)
 
 void onWarning(png_structp, png_const_charp) {}
 
-// Kept free of C++ objects with destructors: libpng leaves it by longjmp.
-bool encode(png_structp png, png_infop info, const QImage& rgba, const RowFilter& filter,
-            quint32* buffer)
+// The libpng calls, each kept free of C++ objects with destructors: libpng
+// leaves them by longjmp.
+bool writeHeader(png_structp png, png_infop info, int width, int height)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_set_IHDR(png, info, png_uint_32(rgba.width()), png_uint_32(rgba.height()), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_set_filter(png, 0, PNG_FILTER_NONE);
-    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < rgba.height(); ++y) {
-        if (!filter) {
-            png_write_row(png, rgba.constScanLine(y));
-            continue;
-        }
-        std::memcpy(buffer, rgba.constScanLine(y), size_t(rgba.width()) * sizeof(quint32));
-        filter(y, buffer);
-        png_write_row(png, reinterpret_cast<png_const_bytep>(buffer));
-    }
-    png_write_end(png, info);
     return true;
+}
+
+bool writeChunk(png_structp png, const char* name, const uchar* data, size_t length)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>(name), data, length);
+    return true;
+}
+
+// The image data as one zlib stream, handed out in IDAT chunks.
+class IdatWriter {
+public:
+    explicit IdatWriter(png_structp png)
+        : png_(png), stream_(new isal_zstream), levelBuffer_(ISAL_DEF_LVL1_DEFAULT), out_(chunkBytes)
+    {
+        isal_deflate_init(stream_.get());
+        stream_->level = 1;
+        stream_->level_buf = levelBuffer_.data();
+        stream_->level_buf_size = quint32(levelBuffer_.size());
+        stream_->gzip_flag = IGZIP_ZLIB;
+        stream_->flush = NO_FLUSH;
+        stream_->next_out = out_.data();
+        stream_->avail_out = quint32(out_.size());
+    }
+
+    bool add(const uchar* data, size_t length, bool last)
+    {
+        stream_->next_in = const_cast<uchar*>(data);
+        stream_->avail_in = quint32(length);
+        stream_->end_of_stream = last ? 1 : 0;
+        for (;;) {
+            if (stream_->avail_out == 0 && !writeOut())
+                return false;
+            if (isal_deflate(stream_.get()) != COMP_OK)
+                return false;
+            const bool done = last ? stream_->internal_state.state == ZSTATE_END
+                                   : stream_->avail_in == 0;
+            if (done && stream_->avail_out > 0)
+                break;
+        }
+        return !last || writeOut();
+    }
+
+private:
+    bool writeOut()
+    {
+        const size_t used = out_.size() - stream_->avail_out;
+        if (used > 0 && !writeChunk(png_, "IDAT", out_.data(), used))
+            return false;
+        stream_->next_out = out_.data();
+        stream_->avail_out = quint32(out_.size());
+        return true;
+    }
+
+    png_structp png_;
+    std::unique_ptr<isal_zstream> stream_;
+    std::vector<uchar> levelBuffer_;
+    std::vector<uchar> out_;
+};
+
+bool encode(png_structp png, png_infop info, const QImage& rgba, const RowFilter& filter,
+            QString* error)
+{
+    const int width = rgba.width();
+    const int height = rgba.height();
+    if (!writeHeader(png, info, width, height))
+        return false;
+    // Every row starts with its filter type, 0 for none.
+    const size_t rowBytes = size_t(width) * 4;
+    const int rowsPerBatch = int(std::max<size_t>(1, batchBytes / (rowBytes + 1)));
+    std::vector<uchar> batch(size_t(rowsPerBatch) * (rowBytes + 1));
+    // The filter changes a copy of the row where its pixels are aligned; in
+    // the batch they sit one byte off.
+    std::vector<quint32> filtered(filter ? size_t(width) : 0);
+    IdatWriter idat(png);
+    for (int y0 = 0; y0 < height; y0 += rowsPerBatch) {
+        const int rows = std::min(rowsPerBatch, height - y0);
+        uchar* out = batch.data();
+        for (int y = y0; y < y0 + rows; ++y) {
+            *out++ = 0;
+            const uchar* row = rgba.constScanLine(y);
+            if (filter) {
+                std::memcpy(filtered.data(), row, rowBytes);
+                filter(y, filtered.data());
+                row = reinterpret_cast<const uchar*>(filtered.data());
+            }
+            std::memcpy(out, row, rowBytes);
+            out += rowBytes;
+        }
+        if (!idat.add(batch.data(), size_t(out - batch.data()), y0 + rows == height)) {
+            if (error->isEmpty())
+                *error = QStringLiteral("the image data could not be compressed");
+            return false;
+        }
+    }
+    return writeChunk(png, "IEND", nullptr, 0);
 }
 
 }  // namespace
@@ -77,13 +165,12 @@ bool write(const QImage& rgba, const QString& path, QString* error, const RowFil
     }
     Sink sink;
     sink.file = &file;
-    std::vector<quint32> buffer(filter ? size_t(rgba.width()) : 0);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, onError, onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = false;
     if (info) {
         png_set_write_fn(png, &sink, writeData, flushData);
-        ok = encode(png, info, rgba, filter, buffer.data());
+        ok = encode(png, info, rgba, filter, &sink.error);
     } else {
         sink.error = QStringLiteral("out of memory");
     }
@@ -93,6 +180,10 @@ bool write(const QImage& rgba, const QString& path, QString* error, const RowFil
         ok = false;
     }
     file.close();
+    if (ok && file.error() != QFileDevice::NoError) {
+        sink.error = file.errorString();
+        ok = false;
+    }
     if (!ok) {
         *error = sink.error;
         file.remove();

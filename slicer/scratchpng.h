@@ -5,18 +5,20 @@
 
 #include <functional>
 
-// Writing the slicer's scratch images. They are as large as the sheet and
-// written three times per sheet, so they trade size for speed: no row
-// filter and the fastest deflate level, which keeps them a few percent of
-// the raw size on sheets with large flat areas.
+// Writing the slicer's PNG files: the scratch images, as large as the sheet
+// and written three times per sheet, and the pieces. libpng lays out the
+// file (signature, header, chunks and their checksums); ISA-L compresses the
+// image data, several times faster than zlib at a similar size. Rows go
+// unfiltered, which costs little on sheets with large flat areas.
 namespace scratchpng {
 
 // Changes a copy of row `y` just before it is encoded.
 using RowFilter = std::function<void(int y, quint32* row)>;
 
 // Writes an RGBA8888 image as an 8-bit RGBA PNG, each row passed through
-// `filter` when one is given. On failure returns false and puts the reason
-// into `error`.
+// `filter` when one is given. On failure returns false, puts the reason
+// (the system's own words where the system refused) into `error` and
+// removes what was written.
 bool write(const QImage& rgba, const QString& path, QString* error,
            const RowFilter& filter = RowFilter());
 

@@ -1,75 +1,32 @@
 #include "slicer/sheetslicer.h"
 
 #include "app/messagetext.h"
+#include "slicer/pngreader.h"
 #include "slicer/scratchpng.h"
+#include "slicer/sheetbuffer.h"
 #include "slicer/segmentation.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QImageWriter>
+
+#include <future>
 
 namespace sheetslicer {
 
 namespace {
 
-using messagetext::quoted;
+// On a thread of its own, or, where no thread can be had, when its result is
+// asked for.
+constexpr auto concurrently = std::launch::async | std::launch::deferred;
 
-QString cannotRead(const QString& path, const QString& reason)
-{
-    return QStringLiteral("Cannot read %1: %2.").arg(quoted(path), reason);
-}
-
-QString cannotWrite(const QString& path, const QString& reason)
-{
-    return QStringLiteral("Cannot write %1: %2.").arg(quoted(path), reason);
-}
-
-QString noMemory(const QSize& size)
-{
-    return QStringLiteral("not enough memory for a %1 x %2 image")
-        .arg(size.width())
-        .arg(size.height());
-}
-
-// Only PNG is a spritesheet: a file of another format is refused even when
-// the image library could read it.
-QImage readPng(const QString& path, QString* error, const QRect& clip = QRect())
-{
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    if (!clip.isNull())
-        reader.setClipRect(clip);
-    // A header may declare any size. Past 2 GiB of pixels the raster code
-    // cannot address the image, and the allocation alone may succeed on
-    // credit and bring the program down once it is touched: refuse first.
-    const QSize declared = reader.size();
-    if (declared.isValid() && qint64(declared.width()) * declared.height() * 4 > qint64(INT_MAX)) {
-        *error = cannotRead(path, QStringLiteral("a %1 x %2 image is too large to open")
-                                      .arg(declared.width())
-                                      .arg(declared.height()));
-        return QImage();
-    }
-    QImage image = reader.read();
-    if (image.isNull()) {
-        *error = cannotRead(path, reader.errorString());
-        return image;
-    }
-    const QSize size = image.size();
-    image = std::move(image).convertToFormat(QImage::Format_RGBA8888);
-    if (image.isNull())
-        *error = cannotRead(path, noMemory(size));
-    return image;
-}
-
-bool writeScratch(const QImage& image, const QString& path, QString* error,
-                  const scratchpng::RowFilter& filter = scratchpng::RowFilter())
+// Writes one scratch image; an empty text when it went well.
+QString writeScratch(const QImage& image, const QString& path,
+                     const scratchpng::RowFilter& filter = scratchpng::RowFilter())
 {
     QString reason;
     if (scratchpng::write(image, path, &reason, filter))
-        return true;
-    *error = cannotWrite(path, reason);
-    return false;
+        return QString();
+    return cannotWrite(path, reason);
 }
 
 }  // namespace
@@ -94,63 +51,115 @@ QString piecePath(const QString& scratchDir, int n)
     return scratchDir + QStringLiteral("/spritesheet_piece_%1.png").arg(n);
 }
 
+QString nextPiecePath(const QString& scratchDir)
+{
+    int n = 0;
+    while (QFileInfo::exists(piecePath(scratchDir, n)))
+        ++n;
+    return piecePath(scratchDir, n);
+}
+
+QString cannotRead(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Cannot read %1: %2.").arg(messagetext::quoted(path), reason);
+}
+
+QString cannotWrite(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Cannot write %1: %2.").arg(messagetext::quoted(path), reason);
+}
+
 SliceResult slice(const QString& sheetPath, const QString& scratchDir)
 {
     SliceResult result;
-    if (!QDir().mkpath(scratchDir)) {
+    const bool writes = !scratchDir.isEmpty();
+    if (writes && !QDir().mkpath(scratchDir)) {
         result.error = messagetext::cannotCreateFolder(scratchDir);
         return result;
     }
-    QImage sheet = readPng(sheetPath, &result.error);
-    if (sheet.isNull())
+    QString reason;
+    QImage sheet = pngreader::readRgba(sheetPath, &reason);
+    if (sheet.isNull()) {
+        result.error = cannotRead(sheetPath, reason);
         return result;
-
+    }
     const quint32 marker = segmentation::removeBackground(sheet);
-    if (!writeScratch(sheet, transparentPath(scratchDir), &result.error))
-        return result;
+    const QImage transparent = std::move(sheet);
 
-    // The drawn image is painted row by row as it is written, and the
-    // outlines go onto the sheet itself: one sheet-sized image is all the
-    // memory the three scratch images take.
+    // The three images are written on two threads: the transparent one
+    // beside the segmentation, then the drawn one on the same thread while
+    // the bordered one is written here. Each reads the transparent sheet,
+    // which no longer changes. The drawn image is painted row by row as it
+    // is written and the outlines go onto one copy of the sheet, so two
+    // sheet-sized images are all the memory this takes. The drawn and the
+    // bordered image are written only once the transparent one is: the
+    // scratch images all belong to the last sheet that got that far.
+    std::shared_future<QString> transparentWritten;
+    if (writes)
+        transparentWritten = std::async(concurrently, [&transparent, &scratchDir] {
+                                 return writeScratch(transparent, transparentPath(scratchDir));
+                             }).share();
+
     ClaimedSpans claimed;
-    result.boxes = segmentation::findBoxes(sheet, marker, &claimed);
-    const auto paintClaimed = [&claimed, marker](int y, quint32* row) {
-        claimed.paintRow(y, row, marker);
-    };
-    if (!writeScratch(sheet, drawnPath(scratchDir), &result.error, paintClaimed)) {
-        result.boxes.clear();
-        return result;
-    }
+    QList<Box> boxes = segmentation::findBoxes(transparent, marker, writes ? &claimed : nullptr);
+    std::future<QString> drawnWritten;
+    if (writes)
+        // A copy of the shared future of its own: one object must not be
+        // waited on from two threads.
+        drawnWritten = std::async(concurrently, [&, transparentDone = transparentWritten] {
+            if (!transparentDone.get().isEmpty())
+                return QString();
+            return writeScratch(transparent, drawnPath(scratchDir),
+                                [&claimed, marker](int y, quint32* row) {
+                                    claimed.paintRow(y, row, marker);
+                                });
+        });
 
-    segmentation::outlineBoxes(sheet, result.boxes);
-    if (!writeScratch(sheet, borderedPath(scratchDir), &result.error)) {
-        result.boxes.clear();
+    QImage bordered = sheetbuffer::copy(transparent);
+    if (!bordered.isNull())
+        segmentation::outlineBoxes(bordered, boxes);
+    if (writes) {
+        QString error = transparentWritten.get();
+        QString borderedError;
+        if (error.isEmpty() && !bordered.isNull())
+            borderedError = writeScratch(bordered, borderedPath(scratchDir));
+        const QString drawnError = drawnWritten.get();
+        if (error.isEmpty())
+            error = drawnError;
+        if (error.isEmpty())
+            error = borderedError;
+        if (!error.isEmpty()) {
+            result.error = error;
+            return result;
+        }
+    }
+    if (bordered.isNull()) {
+        result.error = cannotRead(sheetPath, QStringLiteral("not enough memory for a %1 x %2 image")
+                                                 .arg(transparent.width())
+                                                 .arg(transparent.height()));
         return result;
     }
-    result.bordered = std::move(sheet);
+    result.boxes = std::move(boxes);
+    result.transparent = transparent;
+    result.bordered = std::move(bordered);
     result.ok = true;
     return result;
 }
 
-PieceResult cropPiece(const QString& scratchDir, const Box& box)
+QImage crop(const QImage& transparent, const Box& box)
 {
-    PieceResult result;
     const QRect rect(QPoint(box.minX, box.minY), QPoint(box.maxX, box.maxY));
-    const QImage piece = readPng(transparentPath(scratchDir), &result.error, rect);
-    if (piece.isNull())
-        return result;
-    int n = 0;
-    while (QFileInfo::exists(piecePath(scratchDir, n)))
-        ++n;
-    const QString path = piecePath(scratchDir, n);
-    QImageWriter writer(path, "png");
-    if (!writer.write(piece)) {
-        result.error = cannotWrite(path, writer.errorString());
-        return result;
-    }
-    result.path = path;
-    result.ok = true;
-    return result;
+    Q_ASSERT(transparent.rect().contains(rect));
+    return transparent.copy(rect).convertToFormat(QImage::Format_RGBA8888);
+}
+
+bool writePiece(const QImage& piece, const QString& path, QString* error)
+{
+    QString reason;
+    if (scratchpng::write(piece.convertToFormat(QImage::Format_RGBA8888), path, &reason))
+        return true;
+    *error = cannotWrite(path, reason);
+    return false;
 }
 
 }  // namespace sheetslicer

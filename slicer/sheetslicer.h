@@ -7,36 +7,42 @@
 #include <QString>
 
 // The file side of the slicer: turning a spritesheet file into boxes and the
-// three scratch images, and cropping a picked box into a new piece file.
-// Paths are used as given; the window passes ".tempassets" as the scratch
-// folder so that piece paths come out in the form the grid stores.
+// three scratch images, and cropping a picked box into a piece. Paths are
+// used as given; the window passes ".tempassets" as the scratch folder so
+// that piece paths come out in the form the grid stores.
 namespace sheetslicer {
 
 QString transparentPath(const QString& scratchDir);
 QString drawnPath(const QString& scratchDir);
 QString borderedPath(const QString& scratchDir);
 QString piecePath(const QString& scratchDir, int n);
+// The piece path with the smallest number not yet on disk.
+QString nextPiecePath(const QString& scratchDir);
 
 struct SliceResult {
     bool ok = false;
-    QString error;     // names the file and the problem
-    QList<Box> boxes;  // in the order found
-    QImage bordered;   // the outlined sheet, for the selector
+    QString error;        // names the file and the problem
+    QList<Box> boxes;     // in the order found
+    QImage transparent;   // the sheet after background removal, Format_RGBA8888
+    QImage bordered;      // the outlined sheet, for the selector, Format_RGBA8888
 };
 
-// Decodes the sheet, converts it to 8-bit RGBA, removes its background,
-// finds its sprites and writes the transparent, drawn and bordered scratch
-// images into `scratchDir`, creating that folder when it is missing.
+// Decodes the sheet, converts it to 8-bit RGBA, removes its background and
+// finds its sprites. With a `scratchDir`, also writes the transparent, drawn
+// and bordered scratch images there, creating the folder when it is
+// missing; with an empty one, writes nothing at all.
 SliceResult slice(const QString& sheetPath, const QString& scratchDir);
 
-struct PieceResult {
-    bool ok = false;
-    QString error;
-    QString path;  // piecePath(scratchDir, n) of the piece written
-};
+// Exactly the pixels a pick puts into a piece: the box, bounds included, cut
+// out of the transparent sheet, in 8-bit RGBA. The box must lie inside it.
+QImage crop(const QImage& transparent, const Box& box);
 
-// Crops `box` out of the transparent scratch image and saves it as the piece
-// with the smallest number not yet on disk.
-PieceResult cropPiece(const QString& scratchDir, const Box& box);
+// Saves a piece as a pick saves it: an 8-bit RGBA PNG. On failure returns
+// false and puts a message naming the path and the cause into `error`.
+bool writePiece(const QImage& piece, const QString& path, QString* error);
+
+// "Cannot read '<path>': <reason>." and its counterpart for writing.
+QString cannotRead(const QString& path, const QString& reason);
+QString cannotWrite(const QString& path, const QString& reason);
 
 }  // namespace sheetslicer

@@ -45,3 +45,14 @@ void SpritesheetWindow::closeEvent(QCloseEvent* event)
     w->close();
     QLabel::closeEvent(event);
 }
+
+void SpritesheetWindow::discard()
+{
+    // The zoom window is a window of its own: hiding the selector leaves it
+    // on screen.
+    w->hide();
+    hide();
+    clear();
+    skinImgTrue = QPixmap();
+    transparentSheet.clear();
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "slicer/transparentsheet.h"
+
 #include <QLabel>
 #include <QPixmap>
 
@@ -8,7 +10,8 @@ class ResizeWindow;
 
 // The sprite selector: a tool window showing the outlined sheet, whole, at
 // the zoom its small zoom window sets. Every mouse press on it, whatever the
-// button, goes to the main window, which picks the box under it.
+// button, goes to the main window, which picks the box under it, cropping
+// from the transparent sheet the selector holds beside the one it shows.
 class SpritesheetWindow : public QLabel {
     Q_OBJECT
 
@@ -21,6 +24,11 @@ public:
     ResizeWindow* w = nullptr;
     int scalingFactor = 4;
     QPixmap skinImgTrue;  // the outlined sheet as received, unscaled
+    TransparentSheet transparentSheet;
+
+    // Hides the selector and its zoom window and lets go of both sheets, for
+    // a selector that a new segmentation replaces.
+    void discard();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

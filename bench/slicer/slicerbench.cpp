@@ -1,98 +1,81 @@
-// Measures the slicer side by side in one run and prints ratios:
-//  (a) the segmentation against the rules followed literally,
-//  (b) everything "Open Spritesheet" does after its dialog against decoding
-//      the same sheet alone,
-//  (c) the peak memory of (b) above the idle footprint, measured in a child
-//      process of its own.
+// Measures the slicer side by side in one run and prints ratios against
+// their targets:
+//  (1) everything "Open Spritesheet" does after its dialog, up to the
+//      selector's pixmap, against decoding the same file with Qt alone;
+//  (2) the same job done with OpenCV (when it is installed);
+//  (3) a pick on the big sheet and on a small one;
+//  (4) the peak memory of (1) above the idle footprint, and what stays,
+//      measured in a child process of its own;
+//  (5) the segmentation against the rules followed literally;
+//  (6) the candidate libraries for decoding and compressing.
 // Build in Release; run from any folder (it works in a temporary one).
 
+#include "benchsheet.h"
+#include "means.h"
+#include "opencvpeer.h"
 #include "slicer/segmentation.h"
 #include "slicer/sheetslicer.h"
+#include "slicer/transparentsheet.h"
 #include "tests/slicer/literalslicer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QPainter>
 #include <QPixmap>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
-#include <random>
+#include <vector>
 
 namespace {
 
-const int sheetSide = 4096;
-const int cropSide = 1024;
-const int cell = 82;  // 49 x 49 cells: about 2,400 sprites
+struct Cost {
+    double wall = 1e30;
+    double cpu = 1e30;  // of every thread of the process
+};
 
-// One sprite per cell, on an opaque background: a body with limbs growing
-// out of it, a hole of the background colour and a few loose pixels one step
-// away from it.
-QImage makeSheet()
+double cpuSeconds()
 {
-    std::mt19937 rng(20240607);
-    auto between = [&rng](int lo, int hi) {
-        return std::uniform_int_distribution<int>(lo, hi)(rng);
-    };
-    const QColor background(0, 128, 128);
-    QImage sheet(sheetSide, sheetSide, QImage::Format_RGBA8888);
-    sheet.fill(background);
-    QPainter painter(&sheet);
-    for (int cy = 0; cy + cell <= sheetSide; cy += cell) {
-        for (int cx = 0; cx + cell <= sheetSide; cx += cell) {
-            const QRect body(cx + between(20, 28), cy + between(20, 28), between(18, 30),
-                             between(18, 30));
-            const QRect limits(cx + 6, cy + 6, cell - 12, cell - 12);
-            painter.fillRect(body, QColor(between(0, 255), between(0, 255), 40));
-            for (int n = between(2, 6); n > 0; --n) {
-                const QPoint root(between(body.left(), body.right()),
-                                  between(body.top(), body.bottom()));
-                const QRect limb =
-                    QRect(root, QSize(between(-20, 20), between(-20, 20))).normalized();
-                painter.fillRect(limb & limits, QColor(between(0, 255), 40, between(0, 255)));
-            }
-            painter.fillRect(body.left() + 5, body.top() + 5, 3, 3, background);
-            for (int n = between(0, 4); n > 0; --n)
-                sheet.setPixel(body.right() + 2, between(body.top(), body.bottom()),
-                               qRgba(250, 250, 250, 255));
-        }
-    }
-    return sheet;
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
-double seconds(const std::function<void()>& work)
+Cost measure(const std::function<void()>& work)
 {
     QElapsedTimer timer;
+    const double cpu = cpuSeconds();
     timer.start();
     work();
-    return timer.nsecsElapsed() / 1e9;
+    return {timer.nsecsElapsed() / 1e9, cpuSeconds() - cpu};
 }
 
-// The least of `runs` timings of each task, run in turns so that both see
-// the same load on the machine.
-std::pair<double, double> sideBySide(const std::function<void()>& a, const std::function<void()>& b,
-                                     int runs)
+// The least wall and the least CPU time of `runs` runs of each task, run in
+// turns so that every task sees the same load on the machine.
+std::vector<Cost> sideBySide(const std::vector<std::function<void()>>& tasks, int runs)
 {
-    double bestA = 1e30, bestB = 1e30;
+    std::vector<Cost> best(tasks.size());
     for (int i = 0; i < runs; ++i) {
-        bestA = std::min(bestA, seconds(a));
-        bestB = std::min(bestB, seconds(b));
+        for (size_t t = 0; t < tasks.size(); ++t) {
+            const Cost c = measure(tasks[t]);
+            best[t].wall = std::min(best[t].wall, c.wall);
+            best[t].cpu = std::min(best[t].cpu, c.cpu);
+        }
     }
-    return {bestA, bestB};
+    return best;
 }
 
-QImage transparentOf(const QImage& sheet, quint32* marker)
+const char* verdict(bool met)
 {
-    QImage transparent = sheet.convertToFormat(QImage::Format_RGBA8888);
-    *marker = segmentation::removeBackground(transparent);
-    return transparent;
+    return met ? "met" : "NOT MET";
 }
 
 qint64 statusKiB(const char* field)
@@ -106,27 +89,75 @@ qint64 statusKiB(const char* field)
     return -1;
 }
 
-void openSheet(const QString& path, const QString& scratch)
+// What "Open Spritesheet" keeps: the selector's pixmap and the transparent
+// sheet that picks crop from.
+struct Opened {
+    QPixmap pixmap;
+    TransparentSheet transparent;
+    int boxes = 0;
+};
+
+void openSheet(const QString& path, const QString& scratch, Opened* opened)
 {
     sheetslicer::SliceResult result = sheetslicer::slice(path, scratch);
     if (!result.ok)
         qFatal("%s", qPrintable(result.error));
-    const QPixmap pixmap = QPixmap::fromImage(std::move(result.bordered));
-    if (pixmap.isNull())
+    opened->boxes = int(result.boxes.size());
+    opened->pixmap = QPixmap::fromImage(std::move(result.bordered));
+    opened->transparent.keep(sheetslicer::transparentPath(scratch), std::move(result.transparent));
+    if (opened->pixmap.isNull())
         qFatal("no pixmap");
 }
 
-// Child process: the idle footprint, then the peak while opening the sheet.
+// Child process: the idle footprint, the peak while opening the sheet, and
+// the footprint once it is open, with its part that is library code.
 int measurePeak(const QString& path, const QString& scratch)
 {
     const qint64 idle = statusKiB("VmRSS:");
+    const qint64 idleFile = statusKiB("RssFile:");
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
         return 1;
     clear.close();
-    openSheet(path, scratch);
-    std::printf("%lld %lld\n", idle, statusKiB("VmHWM:"));
+    Opened opened;
+    openSheet(path, scratch, &opened);
+    std::printf("%lld %lld %lld %lld\n", idle, statusKiB("VmHWM:"), statusKiB("VmRSS:"),
+                statusKiB("RssFile:") - idleFile);
     return 0;
+}
+
+// A pick as the selector makes it, after the sheet was opened: the crop from
+// the kept sheet, checked against its file, written as the next piece. With
+// `fromFile`, the crop is decoded from the scratch file instead, as every
+// pick did before.
+double pickMilliseconds(const QString& sheetPath, const QString& scratch, bool fromFile = false)
+{
+    Opened opened;
+    openSheet(sheetPath, scratch, &opened);
+    sheetslicer::SliceResult boxes = sheetslicer::slice(sheetPath, QString());
+    const Box box = boxes.boxes.at(boxes.boxes.size() / 2);
+    std::vector<double> times;
+    for (int i = 0; i < 15; ++i) {
+        times.push_back(measure([&] {
+                            QString error;
+                            QImage piece;
+                            if (fromFile) {
+                                QImageReader reader(sheetslicer::transparentPath(scratch), "png");
+                                reader.setClipRect(QRect(QPoint(box.minX, box.minY),
+                                                         QPoint(box.maxX, box.maxY)));
+                                piece = reader.read().convertToFormat(QImage::Format_RGBA8888);
+                            } else {
+                                piece = opened.transparent.crop(box, &error);
+                            }
+                            if (piece.isNull() ||
+                                !sheetslicer::writePiece(piece, sheetslicer::nextPiecePath(scratch),
+                                                         &error))
+                                qFatal("%s", qPrintable(error));
+                        }).wall *
+                        1e3);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 }  // namespace
@@ -142,20 +173,101 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString sheetPath = dir.filePath("sheet.png");
     const QString scratch = dir.filePath("scratch");
-    const QImage sheet = makeSheet();
-    if (!sheet.save(sheetPath))
+    const QString peerDir = dir.filePath("peer");
+    QDir().mkpath(scratch);
+    QDir().mkpath(peerDir);
+    const QImage sheet = benchsheet::make();
+    if (!sheet.convertToFormat(QImage::Format_RGB32).save(sheetPath))
         qFatal("cannot write %s", qPrintable(sheetPath));
-    const QImage crop = sheet.copy(0, 0, cropSide, cropSide);
-    const double fullPixels = double(sheetSide) * sheetSide;
-    const double cropPixels = double(cropSide) * cropSide;
+    const int side = benchsheet::side;
+    const double sheetBytes = 4.0 * side * side;
 
-    // (a) Segmentation proper, from the transparent sheet to the boxes and
+    Opened probe;
+    openSheet(sheetPath, scratch, &probe);
+    std::printf("Sheet %d x %d, %d sprites with noisy pixels on an opaque background; "
+                "PNG %.1f MB\n",
+                side, side, probe.boxes, QFileInfo(sheetPath).size() / 1e6);
+    probe = Opened();
+
+    // (1) and (2): Open, Qt's decode and the OpenCV peer, in turns.
+    std::vector<std::function<void()>> tasks{
+        [&] {
+            Opened opened;
+            openSheet(sheetPath, scratch, &opened);
+        },
+        [&] {
+            if (QImage(sheetPath).isNull())
+                qFatal("decode failed");
+        },
+    };
+#ifdef MORVADEL_OPENCV_PEER
+    tasks.push_back([&] {
+        if (opencvpeer::open(sheetPath, peerDir) < 0)
+            qFatal("OpenCV could not read the sheet");
+    });
+#endif
+    const std::vector<Cost> cost = sideBySide(tasks, 7);
+    const Cost& open = cost[0];
+    const Cost& decode = cost[1];
+    std::printf("\n(1) Open Spritesheet, up to the selector's pixmap, against QImage(path)\n");
+    std::printf("    open:   wall %6.1f ms, CPU %6.1f ms\n", open.wall * 1e3, open.cpu * 1e3);
+    std::printf("    decode: wall %6.1f ms, CPU %6.1f ms\n", decode.wall * 1e3, decode.cpu * 1e3);
+    std::printf("    ratio:  wall %.2fx, CPU %.2fx (target <= 1.3x): %s\n", open.wall / decode.wall,
+                open.cpu / decode.cpu,
+                verdict(open.wall / decode.wall <= 1.3 && open.cpu / decode.cpu <= 1.3));
+#ifdef MORVADEL_OPENCV_PEER
+    const Cost& peer = cost[2];
+    std::printf("\n(2) the same job with OpenCV (imread, inRange, 5 x 5 dilation, connected "
+                "components, rectangles, 3 x imwrite)\n");
+    std::printf("    OpenCV: wall %6.1f ms, CPU %6.1f ms\n", peer.wall * 1e3, peer.cpu * 1e3);
+    std::printf("    ratio of our CPU to OpenCV's: %.2fx (target <= 0.35x): %s\n",
+                open.cpu / peer.cpu, verdict(open.cpu / peer.cpu <= 0.35));
+#else
+    std::printf("\n(2) OpenCV is not installed: no peer to compare with\n");
+#endif
+
+    // (3) A pick, on the big sheet and on a corner of it.
+    const QString smallPath = dir.filePath("small.png");
+    const QString smallScratch = dir.filePath("small-scratch");
+    if (!sheet.copy(0, 0, 1024, 1024).convertToFormat(QImage::Format_RGB32).save(smallPath))
+        qFatal("cannot write %s", qPrintable(smallPath));
+    const double pickBig = pickMilliseconds(sheetPath, scratch);
+    const double pickSmall = pickMilliseconds(smallPath, smallScratch);
+    const double pickBefore = pickMilliseconds(sheetPath, scratch, true);
+    std::printf("\n(3) a pick (median of 15): %.2f ms on %d x %d, %.2f ms on 1024 x 1024, "
+                "ratio %.2fx (target <= 20 ms): %s\n",
+                pickBig, side, side, pickSmall, pickBig / pickSmall, verdict(pickBig <= 20));
+    std::printf("    decoding the scratch file at every pick, as before: %.1f ms\n", pickBefore);
+
+    // (4) Peak memory of (1) above the idle footprint.
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {"--peak", sheetPath, scratch});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        qFatal("peak measurement failed");
+    const QList<QByteArray> kib = child.readAllStandardOutput().trimmed().split(' ');
+    const double idle = kib.value(0).toLongLong() * 1024.0;
+    const double peak = kib.value(1).toLongLong() * 1024.0 - idle;
+    const double kept = kib.value(2).toLongLong() * 1024.0 - idle;
+    const double code = kib.value(3).toLongLong() * 1024.0;
+    const double mib = 1048576.0;
+    std::printf("\n(4) memory above idle, in units of W x H x 4 bytes (%.0f MiB)\n",
+                sheetBytes / mib);
+    std::printf("    peak during Open: %.1f MiB = %.3fx (target <= 2x): %s\n", peak / mib,
+                peak / sheetBytes, verdict(peak <= 2 * sheetBytes));
+    std::printf("    kept once open: %.1f MiB = %.3fx: the transparent sheet for picks and the "
+                "selector's pixmap (2x), and %.1f MiB besides, of which %.1f MiB library code "
+                "run for the first time\n",
+                kept / mib, kept / sheetBytes, (kept - 2 * sheetBytes) / mib, code / mib);
+
+    // (5) Segmentation proper, from the transparent sheet to the boxes and
     // the claimed pixels. The literal rules scan the list of boxes for every
     // sprite pixel, so their cost per pixel grows with the number of boxes:
     // they run once on the whole sheet and, for reference, on a crop.
-    quint32 marker = 0;
-    const QImage transparent = transparentOf(sheet, &marker);
-    const QImage transparentCrop = transparentOf(crop, &marker);
+    const int cropSide = 1024;
+    QImage transparent = sheet.convertToFormat(QImage::Format_RGBA8888);
+    const quint32 marker = segmentation::removeBackground(transparent);
+    QImage transparentCrop = sheet.copy(0, 0, cropSide, cropSide);
+    segmentation::removeBackground(transparentCrop);
     const QRgb literalMarker = sheet.pixel(0, 0);  // an opaque background marks itself
     QList<Box> literalBoxes, fastBoxes;
     auto literalOn = [&](const QImage* image) {
@@ -170,50 +282,27 @@ int main(int argc, char** argv)
             fastBoxes = segmentation::findBoxes(*image, marker, &claimed);
         };
     };
-    const double literalFull = seconds(literalOn(&transparent));
+    const double fullPixels = double(side) * side;
+    const double cropPixels = double(cropSide) * cropSide;
+    const double literalFull = measure(literalOn(&transparent)).wall;
     const QList<Box> literalFullBoxes = literalBoxes;
-    double fastFull = 1e30;
-    for (int i = 0; i < 5; ++i)
-        fastFull = std::min(fastFull, seconds(fastOn(&transparent)));
+    const double fastFull = sideBySide({fastOn(&transparent)}, 5)[0].wall;
     const bool sameFull = literalFullBoxes == fastBoxes;
-    const auto [literalCrop, fastCrop] =
-        sideBySide(literalOn(&transparentCrop), fastOn(&transparentCrop), 3);
+    const std::vector<Cost> onCrop =
+        sideBySide({literalOn(&transparentCrop), fastOn(&transparentCrop)}, 3);
     const bool sameCrop = literalBoxes == fastBoxes;
+    std::printf("\n(5) segmentation (boxes and claimed pixels from the transparent sheet)\n");
+    std::printf("    whole sheet: literal %8.1f ns/pixel, fast %6.2f ns/pixel, ratio %6.0fx; "
+                "same boxes: %s\n",
+                literalFull / fullPixels * 1e9, fastFull / fullPixels * 1e9,
+                literalFull / fastFull, sameFull ? "yes" : "NO");
+    std::printf("    %d x %d crop: literal %8.1f ns/pixel, fast %6.2f ns/pixel, ratio %6.0fx; "
+                "same boxes: %s\n",
+                cropSide, cropSide, onCrop[0].wall / cropPixels * 1e9,
+                onCrop[1].wall / cropPixels * 1e9, onCrop[0].wall / onCrop[1].wall,
+                sameCrop ? "yes" : "NO");
+    std::printf("    target on the whole sheet: at least 100x\n");
 
-    std::printf("Sheet %d x %d, %d sprites on an opaque background; PNG %lld bytes\n", sheetSide,
-                sheetSide, int(literalFullBoxes.size()), (long long)QFileInfo(sheetPath).size());
-    std::printf("\n(a) segmentation (boxes and claimed pixels from the transparent sheet)\n");
-    std::printf(
-        "    whole sheet: literal %8.1f ns/pixel, fast %6.2f ns/pixel, ratio %6.0fx; "
-        "same boxes: %s\n",
-        literalFull / fullPixels * 1e9, fastFull / fullPixels * 1e9, literalFull / fastFull,
-        sameFull ? "yes" : "NO");
-    std::printf(
-        "    %d x %d crop: literal %8.1f ns/pixel, fast %6.2f ns/pixel, ratio %6.0fx; "
-        "same boxes: %s\n",
-        cropSide, cropSide, literalCrop / cropPixels * 1e9, fastCrop / cropPixels * 1e9,
-        literalCrop / fastCrop, sameCrop ? "yes" : "NO");
-    std::printf("    target: at least 100x\n");
-
-    // (b) Open Spritesheet after the dialog against decoding alone.
-    const auto [open, decode] = sideBySide([&] { openSheet(sheetPath, scratch); },
-                                           [&] {
-                                               if (QImageReader(sheetPath).read().isNull())
-                                                   qFatal("decode failed");
-                                           },
-                                           3);
-    std::printf("\n(b) open the sheet: %.3f s; decode alone: %.3f s; ratio %.2fx (target <= 3x)\n",
-                open, decode, open / decode);
-
-    // (c) Peak memory of (b) above the idle footprint.
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {"--peak", sheetPath, scratch});
-    if (!child.waitForFinished(-1) || child.exitCode() != 0)
-        qFatal("peak measurement failed");
-    const QList<QByteArray> kib = child.readAllStandardOutput().trimmed().split(' ');
-    const double above = (kib.value(1).toLongLong() - kib.value(0).toLongLong()) * 1024.0;
-    const double budget = 4.0 * sheetSide * sheetSide * 4;
-    std::printf("\n(c) peak memory above idle: %.0f MiB = %.2f x W x H x 4 bytes (target <= 4)\n",
-                above / 1048576.0, above / (budget / 4));
+    means::print(sheetPath, transparent, dir.path());
     return 0;
 }

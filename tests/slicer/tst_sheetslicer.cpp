@@ -1,4 +1,5 @@
 #include "slicer/sheetslicer.h"
+#include "slicer/transparentsheet.h"
 #include "tests/slicer/literalslicer.h"
 #include "tests/support/workdir.h"
 
@@ -26,10 +27,13 @@ private slots:
     void createsMissingScratchFolder();
     void unwritableScratchImage_data();
     void unwritableScratchImage();
-    void cropPiece();
+    void withoutScratchFolder();
+    void cropAndWritePiece();
     void pieceNumbers_data();
     void pieceNumbers();
-    void cropFailures();
+    void pieceWriteFailures_data();
+    void pieceWriteFailures();
+    void keptTransparentSheet();
 };
 
 namespace {
@@ -172,6 +176,7 @@ void TestSheetSlicer::writesScratchImages()
     const sheetslicer::SliceResult result = sheetslicer::slice("sheet.png", scratch);
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(result.boxes, expected.boxes);
+    QCOMPARE(result.transparent, expected.transparent);
     QCOMPARE(result.bordered, expected.bordered);
     QCOMPARE(readRgba(".tempassets/spritesheet_transparent.png"), expected.transparent);
     QCOMPARE(readRgba(".tempassets/spritesheet_drawn.png"), expected.drawn);
@@ -205,6 +210,7 @@ void TestSheetSlicer::pngFlavours()
 void TestSheetSlicer::unreadableSheet_data()
 {
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");  // empty: the decoder's own words
 
     QByteArray png;
     QBuffer buffer(&png);
@@ -214,24 +220,32 @@ void TestSheetSlicer::unreadableSheet_data()
     QBuffer jpegBuffer(&jpeg);
     jpegBuffer.open(QIODevice::WriteOnly);
     QVERIFY(greySheet(false).save(&jpegBuffer, "JPG"));
+    const QString notPng = QStringLiteral("the file is not a PNG image");
 
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("truncated") << png.left(png.size() / 2);
-    QTest::newRow("text") << QByteArray("not an image\n");
-    QTest::newRow("a JPEG inside") << jpeg;
-    QTest::newRow("too large to allocate") << hugePng();
+    QTest::newRow("empty") << QByteArray() << notPng;
+    QTest::newRow("shorter than a PNG signature") << QByteArray("\x89PN", 4) << notPng;
+    QTest::newRow("text") << QByteArray("not an image\n") << notPng;
+    QTest::newRow("a JPEG inside") << jpeg << notPng;
+    QTest::newRow("truncated") << png.left(png.size() / 2) << QString();
+    QTest::newRow("too large to allocate")
+        << hugePng() << QStringLiteral("a 200000 x 200000 image is too large to open");
 }
 
 void TestSheetSlicer::unreadableSheet()
 {
     QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
     WorkDir dir(false, true);
     QVERIFY(WorkDir::writeFile("bad sheet.png", content));
 
     const sheetslicer::SliceResult result = sheetslicer::slice("bad sheet.png", scratch);
     QVERIFY(!result.ok);
-    QVERIFY2(result.error.startsWith("Cannot read 'bad sheet.png': "), qPrintable(result.error));
+    if (reason.isEmpty())
+        QVERIFY2(result.error.startsWith("Cannot read 'bad sheet.png': "), qPrintable(result.error));
+    else
+        QCOMPARE(result.error, "Cannot read 'bad sheet.png': " + reason + '.');
     QVERIFY(result.boxes.isEmpty());
+    QVERIFY(result.transparent.isNull());
     QVERIFY(QDir(scratch).isEmpty());
 }
 
@@ -274,22 +288,42 @@ void TestSheetSlicer::unwritableScratchImage()
     QVERIFY(result.boxes.isEmpty());
 }
 
-void TestSheetSlicer::cropPiece()
+void TestSheetSlicer::withoutScratchFolder()
+{
+    WorkDir dir(false, false);
+    const QImage sheet = greySheet(true);
+    QVERIFY(sheet.save("sheet.png"));
+    const LiteralSlice expected = literalSlice(sheet);
+    const QStringList before = WorkDir::snapshot();
+
+    const sheetslicer::SliceResult result = sheetslicer::slice("sheet.png", QString());
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(result.boxes, expected.boxes);
+    QCOMPARE(result.transparent, expected.transparent);
+    QCOMPARE(result.bordered, expected.bordered);
+    QCOMPARE(WorkDir::snapshot(), before);
+}
+
+void TestSheetSlicer::cropAndWritePiece()
 {
     WorkDir dir(false, true);
     QImage transparent(20, 10, QImage::Format_RGBA8888);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 20; ++x)
             transparent.setPixel(x, y, qRgba(x * 10, y * 20, 7, (x + y) % 3 ? 255 : 0));
-    QVERIFY(transparent.save(".tempassets/spritesheet_transparent.png"));
 
-    const Box box{3, 7, 2, 8};
-    const sheetslicer::PieceResult piece = sheetslicer::cropPiece(scratch, box);
-    QVERIFY2(piece.ok, qPrintable(piece.error));
-    QCOMPARE(piece.path, QStringLiteral(".tempassets/spritesheet_piece_0.png"));
-    const QImage written = readRgba(piece.path);
-    QCOMPARE(written.size(), QSize(5, 7));  // right and bottom bounds included
-    QCOMPARE(written, transparent.copy(3, 2, 5, 7));
+    const QImage piece = sheetslicer::crop(transparent, Box{3, 7, 2, 8});
+    QCOMPARE(piece.size(), QSize(5, 7));  // right and bottom bounds included
+    QCOMPARE(piece, transparent.copy(3, 2, 5, 7));
+    QCOMPARE(piece.format(), QImage::Format_RGBA8888);
+
+    QString error;
+    QVERIFY2(sheetslicer::writePiece(piece, ".tempassets/spritesheet_piece_0.png", &error),
+             qPrintable(error));
+    QImageReader reader(".tempassets/spritesheet_piece_0.png");
+    QCOMPARE(reader.format(), QByteArray("png"));
+    QCOMPARE(reader.imageFormat(), QImage::Format_ARGB32);  // 8-bit RGBA in the file
+    QCOMPARE(readRgba(".tempassets/spritesheet_piece_0.png"), piece);
 }
 
 void TestSheetSlicer::pieceNumbers_data()
@@ -309,35 +343,72 @@ void TestSheetSlicer::pieceNumbers()
     QFETCH(QList<int>, onDisk);
     QFETCH(QStringList, written);
     WorkDir dir(false, true);
-    QVERIFY(greySheet(false).save(".tempassets/spritesheet_transparent.png"));
     for (int n : onDisk)
         QVERIFY(WorkDir::writeFile(sheetslicer::piecePath(scratch, n), "older piece"));
 
+    const QImage piece = sheetslicer::crop(greySheet(false), Box{1, 3, 1, 2});
     for (const QString& name : written) {
-        const sheetslicer::PieceResult piece = sheetslicer::cropPiece(scratch, Box{1, 3, 1, 2});
-        QVERIFY2(piece.ok, qPrintable(piece.error));
-        QCOMPARE(piece.path, ".tempassets/spritesheet_" + name + ".png");
+        const QString path = sheetslicer::nextPiecePath(scratch);
+        QCOMPARE(path, ".tempassets/spritesheet_" + name + ".png");
+        QString error;
+        QVERIFY2(sheetslicer::writePiece(piece, path, &error), qPrintable(error));
     }
     for (int n : onDisk)
         QCOMPARE(WorkDir::readFile(sheetslicer::piecePath(scratch, n)), QByteArray("older piece"));
 }
 
-void TestSheetSlicer::cropFailures()
+void TestSheetSlicer::pieceWriteFailures_data()
+{
+    QTest::addColumn<QString>("linkTarget");  // the piece path is a link to it
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("missing folder") << "missing/folder/piece.png" << "No such file or directory";
+    QTest::newRow("full disk") << "/dev/full" << "No space left on device";
+}
+
+void TestSheetSlicer::pieceWriteFailures()
+{
+    QFETCH(QString, linkTarget);
+    QFETCH(QString, cause);
+    if (!QFileInfo::exists(QFileInfo(linkTarget).path()) && linkTarget.startsWith('/'))
+        QSKIP("No such device here");
+    WorkDir dir(false, true);
+    const QString path = sheetslicer::piecePath(scratch, 0);
+    QVERIFY(QFile::link(linkTarget, path));
+
+    QString error;
+    QVERIFY(!sheetslicer::writePiece(sheetslicer::crop(greySheet(false), Box{0, 1, 0, 1}), path,
+                                     &error));
+    QCOMPARE(error, QStringLiteral("Cannot write '%1': %2.").arg(path, cause));
+}
+
+void TestSheetSlicer::keptTransparentSheet()
 {
     WorkDir dir(false, true);
-    sheetslicer::PieceResult piece = sheetslicer::cropPiece(scratch, Box{0, 1, 0, 1});
-    QVERIFY(!piece.ok);
-    QVERIFY2(piece.error.contains("'.tempassets/spritesheet_transparent.png'"),
-             qPrintable(piece.error));
-    QVERIFY(!QFileInfo::exists(".tempassets/spritesheet_piece_0.png"));
+    const QString path = sheetslicer::transparentPath(scratch);
+    const QImage onDisk = greySheet(true);
+    QVERIFY(onDisk.save(path));
+    // Kept pixels that differ from the file's show whether the file was read.
+    QImage kept = onDisk.copy();
+    kept.setPixel(2, 1, qRgba(1, 2, 3, 4));
+    TransparentSheet sheet;
+    sheet.keep(path, kept);
+    const Box box{1, 4, 0, 3};
+    QString error;
 
-    // A dangling link counts as no file, yet cannot be written through.
-    QVERIFY(greySheet(false).save(".tempassets/spritesheet_transparent.png"));
-    QVERIFY(QFile::link("missing/folder/piece.png", ".tempassets/spritesheet_piece_0.png"));
-    piece = sheetslicer::cropPiece(scratch, Box{0, 1, 0, 1});
-    QVERIFY(!piece.ok);
-    QVERIFY2(piece.error.contains("'.tempassets/spritesheet_piece_0.png'"),
-             qPrintable(piece.error));
+    QCOMPARE(sheet.crop(box, &error), kept.copy(1, 0, 4, 4));  // unchanged: not read again
+    QVERIFY(error.isEmpty());
+
+    QImage changed = onDisk.copy();
+    changed.setPixel(3, 2, qRgba(200, 0, 0, 255));
+    QVERIFY(changed.save(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(10),
+                             QFileDevice::FileModificationTime));
+    file.close();
+    QCOMPARE(sheet.crop(box, &error), changed.copy(1, 0, 4, 4));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(sheet.image(), changed);
 }
 
 QTEST_GUILESS_MAIN(TestSheetSlicer)

@@ -11,8 +11,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QImageWriter>
 #include <QSlider>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // The spritesheet row, the selector and its zoom window, and picking a
 // sprite into the grid, driven through the widgets as a user would.
@@ -40,6 +49,17 @@ private slots:
     void pickWithEmptyFrameList();
     void samePickTwice();
     void pickFailure();
+    void pickAfterScratchChanged_data();
+    void pickAfterScratchChanged();
+    void openErrors_data();
+    void openErrors();
+    void unreadableForTheUser();
+    void fileNameIsPlainText();
+    void oldZoomWindowGoesWithSelector_data();
+    void oldZoomWindowGoesWithSelector();
+    void waitCursorWhileOpening_data();
+    void waitCursorWhileOpening();
+    void waitCursorWhilePicking();
 };
 
 using Boxes = QList<Box>;
@@ -103,6 +123,93 @@ QString error(const QString& text)
 // that a later sprite from outside takes in: box [9, 11, 4, 4].
 const QList<QRect> overlapping{QRect(1, 1, 10, 1), QRect(1, 1, 1, 5), QRect(9, 4, 1, 1),
                                QRect(11, 4, 1, 1)};
+
+
+const QString transparentScratch = QStringLiteral(".tempassets/spritesheet_transparent.png");
+
+// The cursor the user sees: the override cursor's shape, or -1 for none.
+int cursorShape()
+{
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor ? int(cursor->shape()) : -1;
+}
+
+const int waitShape = int(Qt::WaitCursor);
+
+// Scripted dialogs that also note, for every box, the cursor and whether the
+// selector and zoom window of the moment were on screen.
+class WatchingDialogs : public ScriptedDialogs {
+public:
+    struct Seen {
+        int cursor;
+        bool selectorVisible;
+        bool zoomVisible;
+    };
+    QPointer<SpritesheetWindow> selector;
+    QList<Seen> seen;
+
+    QMessageBox::StandardButton critical(QWidget* parent, const QString& title, const QString& text,
+                                         QMessageBox::StandardButtons buttons) override
+    {
+        seen.append({cursorShape(), selector && selector->isVisible(),
+                     selector && selector->w->isVisible()});
+        return ScriptedDialogs::critical(parent, title, text, buttons);
+    }
+};
+
+// Notes the cursor whenever a selector is shown or hidden: both happen
+// inside the handlers, while they work.
+class SelectorEvents : public QObject {
+public:
+    QStringList seen;  // "show 3", "hide -1", ...
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (qobject_cast<SpritesheetWindow*>(watched) &&
+            (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            seen << QStringLiteral("%1 %2")
+                        .arg(event->type() == QEvent::Show ? "show" : "hide")
+                        .arg(cursorShape());
+        return false;
+    }
+};
+
+// A GIF of one pixel.
+QByteArray gifBytes()
+{
+    return QByteArray::fromHex(
+        "47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b");
+}
+
+QByteArray jpegBytes()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+// Saves with no compression, so that images of one size make files of one
+// size.
+bool saveUncompressed(const QImage& image, const QString& path)
+{
+    QImageWriter writer(path, "png");
+    writer.setQuality(100);
+    return writer.write(image);
+}
+
+// Gives `path` the modification time of `like`, to the nanosecond.
+bool copyModificationTime(const QString& like, const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(like).constData(), &st) != 0)
+        return false;
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
 
 }  // namespace
 
@@ -498,6 +605,313 @@ void TestSpritesheetWindow::pickFailure()
     QCOMPARE(main.skinDictionary, before);
     QVERIFY(!QFileInfo::exists(".tempassets/spritesheet_piece_0.png"));
     QTRY_COMPARE(QApplication::activeWindow(), &main);
+}
+
+
+enum class ScratchChange { Gone, Smaller, NotAnImage, RewrittenInPlace, SameSizeAndTime };
+Q_DECLARE_METATYPE(ScratchChange)
+
+void TestSpritesheetWindow::pickAfterScratchChanged_data()
+{
+    QTest::addColumn<ScratchChange>("change");
+    QTest::addColumn<QString>("message");  // empty: the pick crops the file as it is now
+
+    const QString again = QStringLiteral(" Please open the spritesheet again.");
+    QTest::newRow("gone") << ScratchChange::Gone
+                          << "The scratch image '" + transparentScratch + "' is gone." + again;
+    QTest::newRow("replaced by a smaller image")
+        << ScratchChange::Smaller
+        << "The scratch image '" + transparentScratch + "' no longer holds the sprite picked." +
+               again;
+    QTest::newRow("not an image any more")
+        << ScratchChange::NotAnImage
+        << "Cannot read '" + transparentScratch + "': the file is not a PNG image." + again;
+    QTest::newRow("rewritten in place") << ScratchChange::RewrittenInPlace << QString();
+    QTest::newRow("another file, same size and time")
+        << ScratchChange::SameSizeAndTime << QString();
+}
+
+void TestSpritesheetWindow::pickAfterScratchChanged()
+{
+    QFETCH(ScratchChange, change);
+    QFETCH(QString, message);
+    Session session;
+    auto& [dir, dialogs, main] = session;
+    QVERIFY(session.openSheet(QSize(20, 12), {QRect(3, 2, 7, 5)}));
+    // Other pixels where the sprite was, on a sheet of the same size.
+    QImage other(20, 12, QImage::Format_RGBA8888);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 20; ++x)
+            other.setPixel(x, y, qRgba(x * 12, y * 20, 99, 128 + x));
+
+    switch (change) {
+    case ScratchChange::Gone:
+        QVERIFY(QFile::remove(transparentScratch));
+        break;
+    case ScratchChange::Smaller:
+        QVERIFY(other.copy(0, 0, 9, 12).save(transparentScratch));
+        break;
+    case ScratchChange::NotAnImage:
+        QVERIFY(WorkDir::writeFile(transparentScratch, jpegBytes()));
+        break;
+    case ScratchChange::RewrittenInPlace:
+        QVERIFY(other.save(transparentScratch));
+        break;
+    case ScratchChange::SameSizeAndTime: {
+        // A pick reads the file once it is of the size every image of 20 x 12
+        // saves to; then a file of other pixels with the same size and time
+        // takes its place.
+        const QImage before = QImage(transparentScratch).convertToFormat(QImage::Format_RGBA8888);
+        QVERIFY(saveUncompressed(before, transparentScratch));
+        QTest::mousePress(main.w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 4));
+        QCOMPARE(QImage(".tempassets/spritesheet_piece_0.png").convertToFormat(
+                     QImage::Format_RGBA8888),
+                 before.copy(3, 2, 7, 5));
+        QVERIFY(saveUncompressed(other, "other.png"));
+        QCOMPARE(QFileInfo("other.png").size(), QFileInfo(transparentScratch).size());
+        QVERIFY(copyModificationTime(transparentScratch, "other.png"));
+        QVERIFY(::rename("other.png", QFile::encodeName(transparentScratch).constData()) == 0);
+        QVERIFY(QFile::remove(".tempassets/spritesheet_piece_0.png"));
+        break;
+    }
+    }
+    const SkinGrid before = main.skinDictionary;
+    main.w->activateWindow();
+
+    QTest::mousePress(main.w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 4));
+    const QString piece = QStringLiteral(".tempassets/spritesheet_piece_0.png");
+    if (message.isEmpty()) {
+        QCOMPARE(dialogs.boxes(), QStringList());
+        QCOMPARE(main.skinDictionary.value("A0").first, piece);
+        QCOMPARE(QImage(piece).convertToFormat(QImage::Format_RGBA8888), other.copy(3, 2, 7, 5));
+    } else {
+        QCOMPARE(dialogs.boxes(), QStringList{error(message)});
+        QCOMPARE(dialogs.shown.last().title, QStringLiteral("Error!"));
+        QCOMPARE(main.skinDictionary, before);
+        QVERIFY(!QFileInfo::exists(piece));
+    }
+    QTRY_COMPARE(QApplication::activeWindow(), &main);
+}
+
+void TestSpritesheetWindow::openErrors_data()
+{
+    QTest::addColumn<QByteArray>("sheet");  // empty: a valid sheet
+    QTest::addColumn<QString>("fullDisk");  // the scratch image written to a full disk
+    QTest::addColumn<QString>("message");   // %1: the sheet's path
+
+    QTest::newRow("a JPEG named .png") << jpegBytes() << QString()
+                                       << "Cannot read '%1': the file is not a PNG image.";
+    QTest::newRow("a GIF named .png") << gifBytes() << QString()
+                                      << "Cannot read '%1': the file is not a PNG image.";
+    for (const char* name : {"transparent", "drawn", "bordered"}) {
+        const QString path = QStringLiteral(".tempassets/spritesheet_%1.png").arg(name);
+        QTest::addRow("full disk for the %s image", name)
+            << QByteArray() << path
+            << "Cannot write '" + path + "': No space left on device.";
+    }
+}
+
+void TestSpritesheetWindow::openErrors()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(QString, fullDisk);
+    QFETCH(QString, message);
+    if (!fullDisk.isEmpty() && !QFileInfo::exists("/dev/full"))
+        QSKIP("No /dev/full here");
+    Session session;
+    auto& [dir, dialogs, main] = session;
+    const QString path = dir.filePath("sheet.png");
+    if (sheet.isEmpty())
+        QVERIFY(writeSheet(path, QSize(8, 8), {QRect(2, 2, 2, 2)}));
+    else
+        QVERIFY(WorkDir::writeFile(path, sheet));
+    if (!fullDisk.isEmpty())
+        QVERIFY(QFile::link("/dev/full", fullDisk));
+
+    choose(main, dialogs, path);
+    QCOMPARE(dialogs.boxes(), QStringList{error(message.arg(path))});
+    QCOMPARE(dialogs.shown.last().title, QStringLiteral("Error!"));
+    QCOMPARE(dialogs.shown.last().parent, &main);
+    QCOMPARE(main.spritesheetLabel->text(), QStringLiteral("[None]"));
+    QVERIFY(!main.w);
+}
+
+void TestSpritesheetWindow::unreadableForTheUser()
+{
+    WorkDir dir;
+    ScriptedDialogs dialogs;
+    MainWindow main;
+    const QString path = dir.filePath("sheet.png");
+    QVERIFY(writeSheet(path, QSize(8, 8), {QRect(2, 2, 2, 2)}));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0200), 0);
+    const QStringList expected{error("Cannot read '" + path + "': Permission denied.")};
+    if (::geteuid() != 0) {
+        choose(main, dialogs, path);
+        QCOMPARE(dialogs.boxes(), expected);
+        return;
+    }
+    // Root reads anything: open the sheet as an unprivileged user instead,
+    // in a working folder that user may write to.
+    for (const QString& folder : {dir.path(), dir.filePath(".tempassets")})
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        choose(main, dialogs, path);
+        ::_exit(dialogs.boxes() == expected && !main.w ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+void TestSpritesheetWindow::fileNameIsPlainText()
+{
+    WorkDir dir;
+    ScriptedDialogs dialogs;
+    MainWindow main;
+    const QString path = dir.filePath("<b>sheet &amp; co.png");
+    QVERIFY(writeSheet(path, QSize(8, 8), {QRect(2, 2, 2, 2)}));
+    choose(main, dialogs, path);
+
+    QCOMPARE(dialogs.boxes(), QStringList());
+    QCOMPARE(main.spritesheetLabel->textFormat(), Qt::PlainText);
+    QCOMPARE(main.spritesheetLabel->text(), QStringLiteral("[<b>sheet &amp; co.png]"));
+    // Shown as typed: as wide as the text itself, tags and entity included.
+    const QFontMetrics metrics(main.spritesheetLabel->font());
+    QVERIFY(main.spritesheetLabel->sizeHint().width() >=
+            metrics.horizontalAdvance(main.spritesheetLabel->text()));
+}
+
+void TestSpritesheetWindow::oldZoomWindowGoesWithSelector_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("the new sheet opens") << false;
+    QTest::newRow("the new sheet fails") << true;
+}
+
+void TestSpritesheetWindow::oldZoomWindowGoesWithSelector()
+{
+    QFETCH(bool, fails);
+    WorkDir dir;
+    WatchingDialogs dialogs;
+    MainWindow main;
+    const QString path = dir.filePath("sheet.png");
+    QVERIFY(writeSheet(path, QSize(8, 8), {QRect(2, 2, 2, 2)}));
+    choose(main, dialogs, path);
+    QPointer<SpritesheetWindow> old = main.w.data();
+    QPointer<ResizeWindow> oldZoom = old->w;
+    QVERIFY(old->isVisible() && oldZoom->isVisible());
+    dialogs.selector = old;
+    if (fails)
+        QVERIFY(WorkDir::writeFile(path, "not a PNG"));
+
+    reopen(main);
+    QVERIFY(old && oldZoom);  // deleted only once control is back in the event loop
+    QVERIFY(!old->isVisible());
+    QVERIFY(!oldZoom->isVisible());
+    QCOMPARE(dialogs.seen.size(), fails ? 1 : 0);
+    if (fails) {
+        QVERIFY(!dialogs.seen[0].selectorVisible);
+        QVERIFY(!dialogs.seen[0].zoomVisible);
+    } else {
+        QVERIFY(main.w && main.w != old);
+        QVERIFY(main.w->isVisible() && main.w->w->isVisible());
+    }
+    dropDeletedWindows();
+    QVERIFY(!old && !oldZoom);
+}
+
+void TestSpritesheetWindow::waitCursorWhileOpening_data()
+{
+    QTest::addColumn<bool>("throughDialog");  // else Reopen
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QStringList>("seen");  // selector shown or hidden, with the cursor
+    const QString hidden = QStringLiteral("hide %1").arg(waitShape);
+    const QString shown = QStringLiteral("show %1").arg(waitShape);
+    QTest::newRow("open") << true << false << QStringList{hidden, shown};
+    QTest::newRow("open fails") << true << true << QStringList{hidden};
+    QTest::newRow("reopen") << false << false << QStringList{hidden, shown};
+    QTest::newRow("reopen fails") << false << true << QStringList{hidden};
+}
+
+void TestSpritesheetWindow::waitCursorWhileOpening()
+{
+    QFETCH(bool, throughDialog);
+    QFETCH(bool, fails);
+    QFETCH(QStringList, seen);
+    WorkDir dir;
+    WatchingDialogs dialogs;
+    MainWindow main;
+    const QString path = dir.filePath("sheet.png");
+    QVERIFY(writeSheet(path, QSize(8, 8), {QRect(2, 2, 2, 2)}));
+    choose(main, dialogs, path);
+    QCOMPARE(cursorShape(), -1);
+    if (fails)
+        QVERIFY(WorkDir::writeFile(path, "not a PNG"));
+    SelectorEvents events;
+    qApp->installEventFilter(&events);
+
+    if (throughDialog)
+        choose(main, dialogs, path);
+    else
+        reopen(main);
+    qApp->removeEventFilter(&events);
+    QCOMPARE(events.seen, seen);
+    QCOMPARE(cursorShape(), -1);
+    QCOMPARE(dialogs.seen.size(), fails ? 1 : 0);
+    if (fails)
+        QCOMPARE(dialogs.seen[0].cursor, -1);  // the box is the user's turn
+}
+
+void TestSpritesheetWindow::waitCursorWhilePicking()
+{
+    WorkDir dir;
+    WatchingDialogs dialogs;
+    MainWindow main;
+    const QString path = dir.filePath("sheet.png");
+    QVERIFY(writeSheet(path, QSize(20, 12), {QRect(3, 2, 7, 5)}));
+    choose(main, dialogs, path);
+    QByteArray transparent = WorkDir::readFile(transparentScratch);
+    QVERIFY(!transparent.isEmpty());
+
+    // The scratch image comes through a pipe this time, which holds the pick
+    // up while it reads: the cursor is looked at then.
+    QVERIFY(QFile::remove(transparentScratch));
+    QCOMPARE(::mkfifo(QFile::encodeName(transparentScratch).constData(), 0600), 0);
+    std::atomic<int> cursorDuringRead{-2};
+    std::thread writer([&] {
+        int fd = -1;
+        for (int tries = 0; fd < 0 && tries < 500; ++tries) {
+            fd = ::open(QFile::encodeName(transparentScratch).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0)
+                ::usleep(10000);
+        }
+        if (fd < 0)
+            return;
+        cursorDuringRead = cursorShape();
+        ::fcntl(fd, F_SETFL, 0);
+        if (::write(fd, transparent.constData(), size_t(transparent.size())) < 0)
+            cursorDuringRead = -3;
+        ::close(fd);
+    });
+    QTest::mousePress(main.w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 4));
+    writer.join();
+    QCOMPARE(int(cursorDuringRead), waitShape);
+    QCOMPARE(cursorShape(), -1);
+    QCOMPARE(dialogs.boxes(), QStringList());
+    QCOMPARE(main.skinDictionary.value("A0").first,
+             QStringLiteral(".tempassets/spritesheet_piece_0.png"));
+
+    // A pick that fails puts its box up with the cursor restored.
+    QVERIFY(QFile::remove(transparentScratch));
+    QTest::mousePress(main.w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 4));
+    QCOMPARE(dialogs.seen.size(), 1);
+    QCOMPARE(dialogs.seen[0].cursor, -1);
+    QCOMPARE(cursorShape(), -1);
 }
 
 QTEST_MAIN(TestSpritesheetWindow)

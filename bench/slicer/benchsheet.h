@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QImage>
+
+// The benchmark's spritesheet: a 4096 x 4096 sheet of 2,500 sprites with
+// noisy, textured pixels on an opaque background, the kind of sheet that
+// saves to several megabytes. The same every run.
+namespace benchsheet {
+
+constexpr int side = 4096;
+
+QImage make();
+
+}  // namespace benchsheet

@@ -97,7 +97,8 @@ QString piecePath(const QString& scratchDir, int n)
 SliceResult slice(const QString& sheetPath, const QString& scratchDir)
 {
     SliceResult result;
-    if (!QDir().mkpath(scratchDir)) {
+    const bool scratch = !scratchDir.isEmpty();
+    if (scratch && !QDir().mkpath(scratchDir)) {
         result.error = messagetext::cannotCreateFolder(scratchDir);
         return result;
     }
@@ -106,7 +107,7 @@ SliceResult slice(const QString& sheetPath, const QString& scratchDir)
         return result;
 
     const quint32 marker = segmentation::removeBackground(sheet);
-    if (!writeScratch(sheet, transparentPath(scratchDir), &result.error))
+    if (scratch && !writeScratch(sheet, transparentPath(scratchDir), &result.error))
         return result;
 
     // The drawn image is painted row by row as it is written, and the
@@ -117,19 +118,35 @@ SliceResult slice(const QString& sheetPath, const QString& scratchDir)
     const auto paintClaimed = [&claimed, marker](int y, quint32* row) {
         claimed.paintRow(y, row, marker);
     };
-    if (!writeScratch(sheet, drawnPath(scratchDir), &result.error, paintClaimed)) {
+    if (scratch && !writeScratch(sheet, drawnPath(scratchDir), &result.error, paintClaimed)) {
         result.boxes.clear();
         return result;
     }
 
+    result.transparent = sheet.copy();
     segmentation::outlineBoxes(sheet, result.boxes);
-    if (!writeScratch(sheet, borderedPath(scratchDir), &result.error)) {
+    if (scratch && !writeScratch(sheet, borderedPath(scratchDir), &result.error)) {
         result.boxes.clear();
+        result.transparent = QImage();
         return result;
     }
     result.bordered = std::move(sheet);
     result.ok = true;
     return result;
+}
+
+QImage crop(const QImage& transparent, const Box& box)
+{
+    return transparent.copy(QRect(QPoint(box.minX, box.minY), QPoint(box.maxX, box.maxY)));
+}
+
+bool writePiece(const QImage& piece, const QString& path, QString* error)
+{
+    QImageWriter writer(path, "png");
+    if (writer.write(piece))
+        return true;
+    *error = cannotWrite(path, writer.errorString());
+    return false;
 }
 
 PieceResult cropPiece(const QString& scratchDir, const Box& box)
@@ -143,11 +160,8 @@ PieceResult cropPiece(const QString& scratchDir, const Box& box)
     while (QFileInfo::exists(piecePath(scratchDir, n)))
         ++n;
     const QString path = piecePath(scratchDir, n);
-    QImageWriter writer(path, "png");
-    if (!writer.write(piece)) {
-        result.error = cannotWrite(path, writer.errorString());
+    if (!writePiece(piece, path, &result.error))
         return result;
-    }
     result.path = path;
     result.ok = true;
     return result;

@@ -79,7 +79,8 @@ int pack(const QString& jsonPath, const QString& outFolder, const QString& baseA
     }
     SkinPackager::Result result;
     {
-        ProgressLine progress(QStringLiteral("Packaging ") + destination);
+        ProgressLine progress(QStringLiteral("Packaging ")
+                              + SkinPackager::archiveFileName(reading.input.displayName));
         result = SkinPackager::package(reading.input, destination, staging.filePath("skin"));
     }
     if (!result.ok) {

@@ -99,7 +99,8 @@ int slice(const QString& sheetPath, const QString& outFolder, bool scratch)
     QString error;
     int count;
     {
-        ProgressLine progress(QStringLiteral("Slicing ") + sheetPath);
+        ProgressLine progress(QStringLiteral("Slicing ")
+                              + skinproject::fileNameOf(QDir::fromNativeSeparators(sheetPath)));
         count = sliceInto(sheetPath, outFolder, scratch, progress, &error);
     }
     if (count < 0) {

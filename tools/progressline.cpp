@@ -33,7 +33,7 @@ ProgressLine::~ProgressLine()
     }
     wake_.notify_all();
     thread_.join();
-    if (shown_) {
+    if (!drawn_.isEmpty()) {
         std::fputs("\r\033[K", stream_);
         std::fflush(stream_);
     }
@@ -61,7 +61,9 @@ void ProgressLine::draw()
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start_);
     const QString line = QStringLiteral("\r%1 (%2 s)\033[K").arg(text_).arg(seconds.count());
+    if (line == drawn_)
+        return;
+    drawn_ = line;
     std::fputs(line.toLocal8Bit().constData(), stream_);
     std::fflush(stream_);
-    shown_ = true;
 }

@@ -35,7 +35,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     QString text_;
+    QString drawn_;  // the line on screen, so that an unchanged one is not sent again
     bool done_ = false;
-    bool shown_ = false;
     std::thread thread_;
 };

@@ -271,6 +271,10 @@ void TestPackTool::outcomes_data()
     QTest::newRow("given crouching sprite, warning ignored")
         << json(givenCrouching) << QStringList{"--ignore-warnings"} << 0 << crouchingWarning
         << QStringList{"sprites/crouching/"};
+    QTest::newRow("picked crouching sprite, warned about once")
+        << json(R"("sprites": {"C0": {"crouching": ".tempassets/spritesheet_piece_1.png"}})")
+        << QStringList{"--ignore-warnings"} << 0 << crouchingWarning
+        << QStringList{"sprites/crouching/"};
     QTest::newRow("crouching warning comes before the class test")
         << json(givenCrouching + R"(, "className": "")") << QStringList{} << 2 << crouchingWarning
         << QStringList{};
@@ -332,7 +336,7 @@ void TestPackTool::outcomes()
     const Run run = pack(QStringList{"skin.json", "--out", "out", "--base-assets", ".baseassets"}
                          + arguments);
 
-    QCOMPARE(run.err, err.arg(dir.path()));
+    QCOMPARE(run.err, QString(err).replace("%1", dir.path()));
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY(!QFileInfo::exists("library"));
     const QString archive = QStringLiteral("out/blues-skin.pk3");

@@ -1,0 +1,186 @@
+#include "tools/skinjson.h"
+
+#include <QtTest>
+
+// Reading a skin description: what each key sets, what is left at the
+// window's start values, and the error that names the place of every kind
+// of mistake.
+class TestSkinJson : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startValues();
+    void everyKey();
+    void placesOfPaths();
+    void errors_data();
+    void errors();
+};
+
+namespace {
+
+const QString folder = QStringLiteral("/mods/blues");
+const QString baseAssets = QStringLiteral("/usr/share/morvadel/baseassets");
+
+skinjson::Reading read(const QByteArray& json)
+{
+    return skinjson::read(json, folder, baseAssets);
+}
+
+}  // namespace
+
+void TestSkinJson::startValues()
+{
+    const skinjson::Reading reading = read("{}");
+    QVERIFY2(reading.ok, qPrintable(reading.error));
+    const SkinInput& in = reading.input;
+    QCOMPARE(in.authorName, QString());
+    QCOMPARE(in.displayName, QString());
+    QCOMPARE(in.spriteName, QString());
+    QCOMPARE(in.crouchSpriteName, QString());
+    QCOMPARE(in.className, QStringLiteral("Megaman"));
+    QCOMPARE(in.genderWord, QStringLiteral("Male"));
+    QCOMPARE(in.mugshotSpriteName, QString());
+    QCOMPARE(in.mugshotPath, QString());
+    QCOMPARE(in.frames, (QStringList{"A", "B", "C", "D", "E", "F", "G", "H"}));
+    QCOMPARE(in.rotationMode, 5);
+    QCOMPARE(in.invert, false);
+    for (const QStringList& sounds : in.sounds)
+        QVERIFY(sounds.isEmpty());
+    // The grid's start paths, moved from the window's .baseassets/ into the
+    // base-asset folder in use.
+    QCOMPARE(in.grid.size(), 232);
+    QCOMPARE(in.grid.value("A0"), SpritePaths(baseAssets + "/BLS7A1.png", baseAssets + "/BLSCA1.png"));
+    QCOMPARE(in.grid.value("H7"), SpritePaths(baseAssets + "/BLS7H8.png", baseAssets + "/BLSCH8.png"));
+    QCOMPARE(in.grid.value("^2"), SpritePaths(baseAssets + "/BLS7S3.png", baseAssets + "/BLSCS3.png"));
+    QVERIFY(reading.paths.isEmpty());
+}
+
+void TestSkinJson::everyKey()
+{
+    const skinjson::Reading reading = read(R"({
+        "authorName": "Grimblewick", "displayName": "Steel Fox", "spriteName": "STFX",
+        "crouchSpriteName": "STFC", "className": "Protoman", "gender": "Other",
+        "mugshotSpriteName": "FCE", "mugshot": "faces/MUGSHOT1.png",
+        "sounds": {"land": ["/abs/step.wav"], "critDie": ["a.ogg", "../b.mp3"], "taunt": []},
+        "rotations": 8, "invert": true, "frames": "^CA[",
+        "sprites": {"C4": {"standing": "s.png", "crouching": "c.png"}, "Z7": {"crouching": "z.png"}}
+    })");
+    QVERIFY2(reading.ok, qPrintable(reading.error));
+    const SkinInput& in = reading.input;
+    QCOMPARE(in.authorName, QStringLiteral("Grimblewick"));
+    QCOMPARE(in.displayName, QStringLiteral("Steel Fox"));
+    QCOMPARE(in.spriteName, QStringLiteral("STFX"));
+    QCOMPARE(in.crouchSpriteName, QStringLiteral("STFC"));
+    QCOMPARE(in.className, QStringLiteral("Protoman"));
+    QCOMPARE(in.genderWord, QStringLiteral("Other"));
+    QCOMPARE(in.mugshotSpriteName, QStringLiteral("FCE"));
+    QCOMPARE(in.mugshotPath, folder + "/faces/MUGSHOT1.png");
+    QCOMPARE(in.rotationMode, 8);
+    QCOMPARE(in.invert, true);
+    QCOMPARE(in.frames, (QStringList{"A", "C", "[", "^"}));  // sorted by character code
+    QCOMPARE(in.sounds[0], QStringList{"/abs/step.wav"});
+    QCOMPARE(in.sounds[5], (QStringList{folder + "/a.ogg", folder + "/../b.mp3"}));
+    for (int category : {1, 2, 3, 4, 6, 7})
+        QVERIFY(in.sounds[size_t(category)].isEmpty());
+    QCOMPARE(in.grid.value("C4"), SpritePaths(folder + "/s.png", folder + "/c.png"));
+    // A slot left out keeps its placeholder.
+    QCOMPARE(in.grid.value("Z7"), SpritePaths(baseAssets + "/BLS7S8.png", folder + "/z.png"));
+    QCOMPARE(in.grid.value("C3").first, baseAssets + "/BLS7C4.png");
+
+    const skinjson::Reading emptyMugshot = read(R"({"mugshot": ""})");
+    QVERIFY2(emptyMugshot.ok, qPrintable(emptyMugshot.error));
+    QCOMPARE(emptyMugshot.input.mugshotPath, QString());
+}
+
+void TestSkinJson::placesOfPaths()
+{
+    const skinjson::Reading reading = read(R"({
+        "mugshot": "MUGSHOT1.png", "frames": "BA",
+        "sounds": {"pain": ["x.wav", "same.png"]},
+        "sprites": {"B0": {"standing": "same.png"}, "A1": {"crouching": "same.png"},
+                    "Q0": {"standing": "unlisted.png"}}
+    })");
+    QVERIFY2(reading.ok, qPrintable(reading.error));
+    // In the order the checks meet them: frame A before B, listed frames only.
+    QStringList places;
+    for (const skinjson::PathPlace& p : reading.paths)
+        places << p.place;
+    QCOMPARE(places, (QStringList{"mugshot", "sprites.A1.crouching", "sprites.B0.standing",
+                                  "sounds.pain[0]", "sounds.pain[1]"}));
+    QCOMPARE(skinjson::placeOf(reading, "Cannot open '" + folder + "/same.png'"),
+             QStringLiteral("sprites.A1.crouching"));
+    QCOMPARE(skinjson::placeOf(reading, "Invalid characters in '" + folder + "/x.wav'"),
+             QStringLiteral("sounds.pain[0]"));
+    QCOMPARE(skinjson::placeOf(reading, "Cannot open '" + baseAssets + "/BLS7A1.png'"), QString());
+    QCOMPARE(skinjson::placeOf(reading, "Please enter a class."), QString());
+}
+
+void TestSkinJson::errors_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("not JSON") << QByteArray("{\n  \"displayName\": \"Blues\"\n  \"spriteName\": 1}")
+                              << "line 3, column 3: unterminated object";
+    QTest::newRow("unterminated") << QByteArray("{\"frames\": \"AB") << "line 1, column 15: unterminated string";
+    QTest::newRow("list at the top") << QByteArray("[]") << "top level: expected an object";
+    QTest::newRow("unknown key") << QByteArray(R"({"colour": "red"})") << "colour: unknown key";
+    QTest::newRow("key in the wrong case")
+        << QByteArray(R"({"displayname": "Blues"})") << "displayname: unknown key";
+    QTest::newRow("number for a name")
+        << QByteArray(R"({"spriteName": 1234})") << "spriteName: expected a string";
+    QTest::newRow("null for a name")
+        << QByteArray(R"({"authorName": null})") << "authorName: expected a string";
+    QTest::newRow("line break in a name") << QByteArray(R"({"className": "Mega\nman"})")
+                                          << "className: holds a line break or another control character";
+    QTest::newRow("display name longer than the field")
+        << QByteArray(R"({"displayName": "Seventeen letters"})")
+        << "displayName: longer than 16 characters";
+    QTest::newRow("gender in lower case")
+        << QByteArray(R"({"gender": "female"})") << R"(gender: expected "Male", "Female" or "Other")";
+    QTest::newRow("four rotations") << QByteArray(R"({"rotations": 4})") << "rotations: expected 1, 5 or 8";
+    QTest::newRow("rotations as text") << QByteArray(R"({"rotations": "5"})") << "rotations: expected 1, 5 or 8";
+    QTest::newRow("fractional rotations") << QByteArray(R"({"rotations": 5.5})") << "rotations: expected 1, 5 or 8";
+    QTest::newRow("invert as a number") << QByteArray(R"({"invert": 1})") << "invert: expected true or false";
+    QTest::newRow("frames as a list")
+        << QByteArray(R"({"frames": ["A"]})") << "frames: expected a string of frame characters";
+    QTest::newRow("lower-case frame")
+        << QByteArray(R"({"frames": "ABc"})") << "frames: 'c' is not a frame character (A to Z, [, ] or ^)";
+    QTest::newRow("frame twice") << QByteArray(R"({"frames": "ABA"})") << "frames: 'A' is listed twice";
+    QTest::newRow("sprites as a list") << QByteArray(R"({"sprites": []})") << "sprites: expected an object";
+    QTest::newRow("angle digit 8")
+        << QByteArray(R"({"sprites": {"A8": {}}})")
+        << "sprites.A8: not a grid key (a frame character and an angle digit 0 to 7, as in \"A0\")";
+    QTest::newRow("lower-case frame key")
+        << QByteArray(R"({"sprites": {"a0": {}}})")
+        << "sprites.a0: not a grid key (a frame character and an angle digit 0 to 7, as in \"A0\")";
+    QTest::newRow("path for a grid entry")
+        << QByteArray(R"({"sprites": {"A0": "a.png"}})") << "sprites.A0: expected an object";
+    QTest::newRow("unknown posture")
+        << QByteArray(R"({"sprites": {"A0": {"stand": "a.png"}}})") << "sprites.A0.stand: unknown key";
+    QTest::newRow("number for a sprite")
+        << QByteArray(R"({"sprites": {"B3": {"crouching": 7}}})") << "sprites.B3.crouching: expected a string";
+    QTest::newRow("empty sprite path")
+        << QByteArray(R"({"sprites": {"A0": {"standing": ""}}})")
+        << "sprites.A0.standing: expected a path, not an empty string";
+    QTest::newRow("sounds as a list") << QByteArray(R"({"sounds": ["a.wav"]})") << "sounds: expected an object";
+    QTest::newRow("category by its form word")
+        << QByteArray(R"({"sounds": {"landing": []}})") << "sounds.landing: unknown key";
+    QTest::newRow("one sound instead of a list")
+        << QByteArray(R"({"sounds": {"pain": "a.wav"}})") << "sounds.pain: expected a list of paths";
+    QTest::newRow("number in a sound list")
+        << QByteArray(R"({"sounds": {"pain": ["a.wav", 2]}})") << "sounds.pain[1]: expected a string";
+    QTest::newRow("mugshot as a number") << QByteArray(R"({"mugshot": 32})") << "mugshot: expected a string";
+}
+
+void TestSkinJson::errors()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, error);
+    const skinjson::Reading reading = read(json);
+    QVERIFY(!reading.ok);
+    QCOMPARE(reading.error, error);
+}
+
+QTEST_GUILESS_MAIN(TestSkinJson)
+#include "tst_skinjson.moc"

@@ -1,0 +1,81 @@
+#include <QProcess>
+#include <QtTest>
+
+// The command lines of both tools: help, version and the mistakes that stop
+// them before they touch a file.
+class TestToolCommandLine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void commandLine_data();
+    void commandLine();
+};
+
+void TestToolCommandLine::commandLine_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");  // start of stdout
+    QTest::addColumn<QString>("err");  // stderr, whole
+
+    const QString version = QStringLiteral(MORVADEL_VERSION);
+    const struct {
+        const char* name;
+        const char* path;
+        const char* positional;
+        const char* options;
+    } tools[] = {{"morvadel-pack", MORVADEL_PACK, "SKIN.json", "--ignore-warnings"},
+                 {"morvadel-slice", MORVADEL_SLICE, "SHEET.png", "--scratch"}};
+    for (const auto& t : tools) {
+        const QString name = QString::fromLatin1(t.name);
+        const QString path = QString::fromLatin1(t.path);
+        const QString tryHelp = QStringLiteral("\nTry '%1 --help' for more information.\n").arg(name);
+        QTest::addRow("%s --help", t.name)
+            << path << QStringList{"--help"} << 0
+            << QStringLiteral("Usage: %1 [options] %2\n").arg(name, t.positional) << QString();
+        QTest::addRow("%s --version", t.name)
+            << path << QStringList{"--version"} << 0 << QStringLiteral("%1 %2\n").arg(name, version)
+            << QString();
+        QTest::addRow("%s without arguments", t.name)
+            << path << QStringList{} << 1 << QString() << name + ": missing argument" + tryHelp;
+        QTest::addRow("%s without --out", t.name)
+            << path << QStringList{"x", t.options} << 1 << QString()
+            << name + ": missing option --out" + tryHelp;
+        QTest::addRow("%s with two inputs", t.name)
+            << path << QStringList{"x", "y", "--out", "o"} << 1 << QString()
+            << name + ": unexpected argument 'y'" + tryHelp;
+        QTest::addRow("%s with an unknown option", t.name)
+            << path << QStringList{"x", "--out", "o", "--fast"} << 1 << QString()
+            << name + ": Unknown option 'fast'." + tryHelp;
+        QTest::addRow("%s with --out lacking its folder", t.name)
+            << path << QStringList{"x", "--out"} << 1 << QString()
+            << name + ": Missing value after '--out'." + tryHelp;
+    }
+}
+
+void TestToolCommandLine::commandLine()
+{
+    QFETCH(QString, tool);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(tool, arguments);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), exitCode);
+    const QString stdOut = QString::fromLocal8Bit(process.readAllStandardOutput());
+    QVERIFY2(out.isEmpty() ? stdOut.isEmpty() : stdOut.startsWith(out), qPrintable(stdOut));
+    if (arguments == QStringList{"--help"})
+        QVERIFY2(stdOut.contains("--out <DIR>"), qPrintable(stdOut));
+    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()), err);
+    // Nothing is made for a command line that does not run.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestToolCommandLine)
+#include "tst_toolcommandline.moc"

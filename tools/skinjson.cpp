@@ -1,0 +1,304 @@
+#include "tools/skinjson.h"
+
+#include "app/messagetext.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QSet>
+
+namespace skinjson {
+
+namespace {
+
+// The JSON names of the sound categories, in skinproject::soundCategories()
+// order.
+const std::array<QString, skinproject::soundCategoryCount> soundKeys = {
+    {"land", "hland", "pain", "crit", "death", "critDie", "jump", "taunt"}};
+
+// The display name field of the form takes no more.
+constexpr int displayNameLimit = 16;
+
+const QString baseAssetsPrefix = QStringLiteral(".baseassets/");
+
+struct Context {
+    QString folder;
+    Reading* reading;
+    QSet<QString> givenSlots;  // "A0.standing"
+};
+
+bool fail(Context& c, const QString& place, const QString& problem)
+{
+    c.reading->error = place + QStringLiteral(": ") + problem;
+    return false;
+}
+
+// The parser reports the offset just past the character it stumbled on.
+QString lineAndColumn(const QByteArray& json, int offsetPast)
+{
+    const int offset = qMax(0, offsetPast - 1);
+    const QByteArray before = json.left(offset);
+    const int line = before.count('\n') + 1;
+    const int column = offset - (before.lastIndexOf('\n') + 1) + 1;
+    return QStringLiteral("line %1, column %2").arg(line).arg(column);
+}
+
+// The form's fields hold one line each.
+bool holdsControlCharacter(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    return false;
+}
+
+bool readText(Context& c, const QJsonValue& value, const QString& place, QString* out)
+{
+    if (!value.isString())
+        return fail(c, place, QStringLiteral("expected a string"));
+    const QString text = value.toString();
+    if (holdsControlCharacter(text))
+        return fail(c, place, QStringLiteral("holds a line break or another control character"));
+    *out = text;
+    return true;
+}
+
+bool readPath(Context& c, const QJsonValue& value, const QString& place, QString* out)
+{
+    QString path;
+    if (!readText(c, value, place, &path))
+        return false;
+    if (path.isEmpty())
+        return fail(c, place, QStringLiteral("expected a path, not an empty string"));
+    *out = QDir(c.folder).filePath(QDir::fromNativeSeparators(path));
+    return true;
+}
+
+bool readGender(Context& c, const QJsonValue& value)
+{
+    const QString place = QStringLiteral("gender");
+    const QString word = value.toString();
+    if (!value.isString()
+        || (word != QLatin1String("Male") && word != QLatin1String("Female")
+            && word != QLatin1String("Other")))
+        return fail(c, place, QStringLiteral("expected \"Male\", \"Female\" or \"Other\""));
+    c.reading->input.genderWord = word;
+    return true;
+}
+
+bool readRotations(Context& c, const QJsonValue& value)
+{
+    const double mode = value.toDouble(-1);
+    if (!value.isDouble() || (mode != 1 && mode != 5 && mode != 8))
+        return fail(c, QStringLiteral("rotations"), QStringLiteral("expected 1, 5 or 8"));
+    c.reading->input.rotationMode = int(mode);
+    return true;
+}
+
+bool readInvert(Context& c, const QJsonValue& value)
+{
+    if (!value.isBool())
+        return fail(c, QStringLiteral("invert"), QStringLiteral("expected true or false"));
+    c.reading->input.invert = value.toBool();
+    return true;
+}
+
+bool readFrames(Context& c, const QJsonValue& value)
+{
+    const QString place = QStringLiteral("frames");
+    if (!value.isString())
+        return fail(c, place, QStringLiteral("expected a string of frame characters"));
+    QStringList frames;
+    for (const QChar frame : value.toString()) {
+        if (!skinproject::frameCharacters.contains(frame))
+            return fail(c, place,
+                        QStringLiteral("'%1' is not a frame character (A to Z, [, ] or ^)")
+                            .arg(frame));
+        if (frames.contains(QString(frame)))
+            return fail(c, place, QStringLiteral("'%1' is listed twice").arg(frame));
+        frames << QString(frame);
+    }
+    // The frame list is kept in character order, whatever order it was given in.
+    std::sort(frames.begin(), frames.end());
+    c.reading->input.frames = frames;
+    return true;
+}
+
+bool isGridKey(const QString& key)
+{
+    return key.size() == 2 && skinproject::frameCharacters.contains(key.at(0))
+           && key.at(1) >= QLatin1Char('0') && key.at(1) <= QLatin1Char('7');
+}
+
+bool readSprites(Context& c, const QJsonValue& value)
+{
+    if (!value.isObject())
+        return fail(c, QStringLiteral("sprites"), QStringLiteral("expected an object"));
+    const QJsonObject sprites = value.toObject();
+    for (auto it = sprites.begin(); it != sprites.end(); ++it) {
+        const QString place = QStringLiteral("sprites.") + it.key();
+        if (!isGridKey(it.key()))
+            return fail(c, place,
+                        QStringLiteral("not a grid key (a frame character and an angle digit "
+                                       "0 to 7, as in \"A0\")"));
+        if (!it.value().isObject())
+            return fail(c, place, QStringLiteral("expected an object"));
+        const QJsonObject postures = it.value().toObject();
+        SpritePaths& paths = c.reading->input.grid[it.key()];
+        for (auto slot = postures.begin(); slot != postures.end(); ++slot) {
+            const QString slotPlace = place + '.' + slot.key();
+            QString* target = slot.key() == QLatin1String("standing")    ? &paths.first
+                              : slot.key() == QLatin1String("crouching") ? &paths.second
+                                                                          : nullptr;
+            if (!target)
+                return fail(c, slotPlace, QStringLiteral("unknown key"));
+            if (!readPath(c, slot.value(), slotPlace, target))
+                return false;
+            c.givenSlots.insert(it.key() + '.' + slot.key());
+        }
+    }
+    return true;
+}
+
+bool readSounds(Context& c, const QJsonValue& value)
+{
+    if (!value.isObject())
+        return fail(c, QStringLiteral("sounds"), QStringLiteral("expected an object"));
+    const QJsonObject sounds = value.toObject();
+    for (auto it = sounds.begin(); it != sounds.end(); ++it) {
+        const QString place = QStringLiteral("sounds.") + it.key();
+        const auto key = std::find(soundKeys.begin(), soundKeys.end(), it.key());
+        if (key == soundKeys.end())
+            return fail(c, place, QStringLiteral("unknown key"));
+        if (!it.value().isArray())
+            return fail(c, place, QStringLiteral("expected a list of paths"));
+        QStringList chosen;
+        const QJsonArray list = it.value().toArray();
+        for (int i = 0; i < list.size(); ++i) {
+            QString path;
+            if (!readPath(c, list.at(i), place + QStringLiteral("[%1]").arg(i), &path))
+                return false;
+            chosen << path;
+        }
+        c.reading->input.sounds[size_t(key - soundKeys.begin())] = chosen;
+    }
+    return true;
+}
+
+bool readMember(Context& c, const QString& key, const QJsonValue& value)
+{
+    SkinInput& in = c.reading->input;
+    const std::pair<const char*, QString*> texts[] = {
+        {"authorName", &in.authorName},        {"displayName", &in.displayName},
+        {"spriteName", &in.spriteName},        {"crouchSpriteName", &in.crouchSpriteName},
+        {"className", &in.className},          {"mugshotSpriteName", &in.mugshotSpriteName},
+    };
+    for (const auto& text : texts) {
+        if (key != QLatin1String(text.first))
+            continue;
+        if (!readText(c, value, key, text.second))
+            return false;
+        if (key == QLatin1String("displayName") && text.second->size() > displayNameLimit)
+            return fail(c, key, QStringLiteral("longer than %1 characters").arg(displayNameLimit));
+        return true;
+    }
+    if (key == QLatin1String("mugshot")) {
+        // An empty string is the form's start value: no mugshot.
+        if (value.isString() && value.toString().isEmpty()) {
+            in.mugshotPath.clear();
+            return true;
+        }
+        return readPath(c, value, key, &in.mugshotPath);
+    }
+    if (key == QLatin1String("gender"))
+        return readGender(c, value);
+    if (key == QLatin1String("rotations"))
+        return readRotations(c, value);
+    if (key == QLatin1String("invert"))
+        return readInvert(c, value);
+    if (key == QLatin1String("frames"))
+        return readFrames(c, value);
+    if (key == QLatin1String("sprites"))
+        return readSprites(c, value);
+    if (key == QLatin1String("sounds"))
+        return readSounds(c, value);
+    return fail(c, key, QStringLiteral("unknown key"));
+}
+
+// Mugshot first, then the grid of the frame list, then the sounds: the order
+// of the input checks, so that a path given twice is placed where the
+// checks meet it first.
+QList<PathPlace> pathsInCheckOrder(const Context& c)
+{
+    const SkinInput& in = c.reading->input;
+    QList<PathPlace> paths;
+    if (!in.mugshotPath.isEmpty())
+        paths.append({QStringLiteral("mugshot"), in.mugshotPath});
+    for (const QString& frame : in.frames) {
+        for (int digit = 0; digit < 8; ++digit) {
+            const QString key = frame + QString::number(digit);
+            const SpritePaths entry = in.grid.value(key);
+            for (const auto& slot : {std::make_pair(QStringLiteral("standing"), entry.first),
+                                     std::make_pair(QStringLiteral("crouching"), entry.second)})
+                if (c.givenSlots.contains(key + '.' + slot.first))
+                    paths.append({QStringLiteral("sprites.%1.%2").arg(key, slot.first),
+                                  slot.second});
+        }
+    }
+    for (size_t category = 0; category < soundKeys.size(); ++category)
+        for (int i = 0; i < in.sounds[category].size(); ++i)
+            paths.append({QStringLiteral("sounds.%1[%2]").arg(soundKeys[category]).arg(i),
+                          in.sounds[category].at(i)});
+    return paths;
+}
+
+}  // namespace
+
+QString baseAssetPath(const QString& startPath, const QString& baseAssets)
+{
+    if (!startPath.startsWith(baseAssetsPrefix))
+        return startPath;
+    return QDir(baseAssets).filePath(startPath.mid(baseAssetsPrefix.size()));
+}
+
+Reading read(const QByteArray& json, const QString& folder, const QString& baseAssets)
+{
+    Reading reading;
+    // The class field is the one field of the form that starts with a text.
+    reading.input.className = skinproject::defaultClassName;
+    for (SpritePaths& paths : reading.input.grid) {
+        paths.first = baseAssetPath(paths.first, baseAssets);
+        paths.second = baseAssetPath(paths.second, baseAssets);
+    }
+    Context c{folder, &reading, {}};
+
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        fail(c, lineAndColumn(json, parseError.offset), parseError.errorString());
+        return reading;
+    }
+    if (!document.isObject()) {
+        fail(c, QStringLiteral("top level"), QStringLiteral("expected an object"));
+        return reading;
+    }
+    const QJsonObject root = document.object();
+    for (auto it = root.begin(); it != root.end(); ++it)
+        if (!readMember(c, it.key(), it.value()))
+            return reading;
+    reading.paths = pathsInCheckOrder(c);
+    reading.ok = true;
+    return reading;
+}
+
+QString placeOf(const Reading& reading, const QString& checkText)
+{
+    for (const PathPlace& given : reading.paths)
+        if (checkText.endsWith(messagetext::quoted(given.path)))
+            return given.place;
+    return QString();
+}
+
+}  // namespace skinjson

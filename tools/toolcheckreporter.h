@@ -1,0 +1,31 @@
+#pragma once
+
+#include "packager/skinchecks.h"
+
+#include <QString>
+
+#include <functional>
+
+// Reports the input checks of "Process Skin" on the terminal: an error on
+// stderr, a warning on stderr answered Ignore only when the user asked for
+// that beforehand. A message that names a file is put after the place where
+// the skin description gave that file.
+class ToolCheckReporter : public CheckReporter {
+public:
+    using PlaceOf = std::function<QString(const QString& text)>;
+
+    ToolCheckReporter(bool ignoreWarnings, PlaceOf placeOf);
+
+    void error(const QString& text) override;
+    bool ignoreWarning(const QString& text) override;
+
+    // Whether the run stopped at a warning that was not ignored.
+    bool stoppedAtWarning() const { return stoppedAtWarning_; }
+
+private:
+    QString placed(const QString& text) const;
+
+    bool ignoreWarnings_;
+    PlaceOf placeOf_;
+    bool stoppedAtWarning_ = false;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+// What the command-line tools share: their name and version, the parsing
+// of the standard options, and where their messages go.
+namespace toolcommandline {
+
+// Exit statuses.
+constexpr int success = 0;
+constexpr int failure = 1;
+
+// Names the application (as --version and messages show it), gives it the
+// project's version, and keeps the libraries' own diagnostics (such as the
+// image decoder's complaints about a broken file) off the terminal: every
+// failure reaches the user as the tool's one message.
+void setUp(const QString& name);
+
+// Parses `arguments` with `parser`, which already holds the tool's own
+// options, and checks that exactly `positionals` positional arguments and
+// every option in `required` were given. Prints the help or the version and
+// sets *exitCode to success when asked for them; prints the problem and
+// sets *exitCode to failure when the command line is wrong. True when the
+// tool should run.
+bool parse(QCommandLineParser& parser, const QStringList& arguments, int positionals,
+           const QStringList& required, int* exitCode);
+
+// "<tool>: <text>" on stderr; the text as the window's boxes word it.
+void printError(const QString& text);
+// "<tool>: warning: <text>" on stderr.
+void printWarning(const QString& text);
+// The result of a run, one line on stdout.
+void printResult(const QString& text);
+
+}  // namespace toolcommandline

@@ -276,7 +276,12 @@ int main(int argc, char** argv)
     ok &= save(sheets, "jpeg.png", jpeg());
     ok &= save(sheets, "gif.png", gif());
     ok &= save(sheets, "huge.png", declaring(50000, 50000));
-    ok &= save(sheets, "wide.png", declaring(16384, 1));
+    ok &= save(sheets, "no-data.png", declaring(16384, 1));
+    QImage wide(512, 3, QImage::Format_RGBA8888);
+    wide.fill(qRgb(0, 0, 0));
+    for (int x = 3; x < 512; x += 37)
+        wide.setPixel(x, x % 3, qRgba(x % 256, 255 - x % 256, 128, 200));
+    ok &= save(sheets, "wide.png", encode(wide, Flavour::Rgba));
     ok &= save(sheets, "empty.png", QByteArray());
 
     // grAb offsets.

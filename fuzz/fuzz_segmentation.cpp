@@ -6,9 +6,12 @@
 // slicer writes them: the drawn image row by row from the claimed spans, the
 // outlines on the sheet with the background removed.
 //
-// Input: byte 0 picks the background, byte 1 the width (1 to 32), every
+// Input: byte 0 picks the background, byte 1 the width (1 to 20), every
 // further byte one pixel (its palette entry is the byte modulo 8), row by row
-// up to 32 rows; the top-left pixel is always the background.
+// up to 20 rows; the top-left pixel is always the background. Sheets this
+// small hold every arrangement the rules treat apart (gaps of one and two
+// pixels, nesting, marker pixels between sprites) and keep a run cheap
+// enough for millions of runs next to the literal rules.
 
 #include "fuzz/fuzzsupport.h"
 #include "slicer/segmentation.h"
@@ -23,7 +26,7 @@
 
 namespace {
 
-constexpr int maxSide = 32;
+constexpr int maxSide = 20;
 using Palette = std::array<QRgb, 8>;
 
 Palette paletteFor(uint8_t kind)

@@ -17,12 +17,15 @@
 #include "tests/slicer/literalslicer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QtEndian>
 
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -89,19 +92,35 @@ QByteArray withMendedCrcs(QByteArray bytes)
     return bytes;
 }
 
+// Empties the scratch folder of what a slice and a crop write, and removes
+// it, so that the next run finds it missing: anything else in it is a file
+// the slicer should not have left.
+void removeScratch(const QString& scratch)
+{
+    static const QByteArray folder = QFile::encodeName(scratch);
+    static const QByteArray files[] = {QFile::encodeName(sheetslicer::transparentPath(scratch)),
+                                       QFile::encodeName(sheetslicer::drawnPath(scratch)),
+                                       QFile::encodeName(sheetslicer::borderedPath(scratch)),
+                                       QFile::encodeName(sheetslicer::piecePath(scratch, 0))};
+    for (const QByteArray& file : files)
+        unlink(file.constData());
+    FUZZ_REQUIRE(rmdir(folder.constData()) == 0 || errno == ENOENT,
+                 QStringLiteral("files left in the scratch folder: ")
+                     + QDir(scratch).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(' '));
+}
+
 void checkSlice(const QByteArray& bytes)
 {
-    const QString folder = fuzzsupport::scratchFolder() + QStringLiteral("/case");
-    QDir(folder).removeRecursively();
-    FUZZ_REQUIRE(QDir().mkpath(folder), "cannot make " + folder);
-    const QString sheetPath = folder + QStringLiteral("/sheet.png");
-    const QString scratch = folder + QStringLiteral("/scratch");
+    static const QString folder = fuzzsupport::scratchFolder();
+    static const QString sheetPath = folder + QStringLiteral("/sheet.png");
+    static const QString scratch = folder + QStringLiteral("/scratch");
     fuzzsupport::writeFile(sheetPath, bytes);
 
     const sheetslicer::SliceResult result = sheetslicer::slice(sheetPath, scratch);
     if (!result.ok) {
         FUZZ_REQUIRE(result.error.contains(folder), "the error names no file: " + result.error);
         FUZZ_REQUIRE(result.boxes.isEmpty(), QStringLiteral("a failed slice gives boxes"));
+        removeScratch(scratch);
         return;
     }
     FUZZ_REQUIRE(result.error.isEmpty(), "a slice that worked gives an error: " + result.error);
@@ -117,6 +136,7 @@ void checkSlice(const QByteArray& bytes)
         FUZZ_REQUIRE(QFileInfo(path).isFile(), path + " was not written");
     if (quint64(sheet.width()) * quint64(sheet.height()) <= maxCheckedPixels)
         compareWithRules(sheetPath, scratch, result);
+    removeScratch(scratch);
 }
 
 }  // namespace

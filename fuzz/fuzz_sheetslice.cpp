@@ -1,0 +1,161 @@
+// Opening a spritesheet made of any bytes: slice() gives either an error that
+// names the file, or boxes and the three scratch images; it never crashes,
+// leaks or reads out of bounds. When the sheet decodes and is small, the
+// boxes and the images on disk must also be what the rules followed
+// literally give, and the last box must crop out of the transparent image
+// exactly.
+//
+// The input is the file. Nearly every mutation breaks a chunk's CRC, which
+// the decoder refuses at once, so an input whose CRCs are wrong is read a
+// second time with them mended: mutations then reach the decoder and the
+// segmentation as well. A header declaring more pixels than kept here is
+// passed over, unless the program refuses it before decoding anyway (past
+// 2 GiB): decoding it would only cost memory and time, not reach other code.
+
+#include "fuzz/fuzzsupport.h"
+#include "slicer/sheetslicer.h"
+#include "tests/slicer/literalslicer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QtEndian>
+
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr quint64 maxPixels = 1u << 14;
+constexpr quint64 maxCheckedPixels = 32 * 32;
+
+bool tooCostly(const uint8_t* data, size_t size)
+{
+    if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0)
+        return false;
+    const quint64 pixels =
+        quint64(qFromBigEndian<quint32>(data + 16)) * qFromBigEndian<quint32>(data + 20);
+    return pixels > maxPixels && pixels * 4 <= quint64(INT_MAX);
+}
+
+QImage rgba(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_RGBA8888);
+}
+
+void compareWithRules(const QString& sheetPath, const QString& scratch,
+                      const sheetslicer::SliceResult& result)
+{
+    QImageReader reader(sheetPath, "png");
+    reader.setAutoDetectImageFormat(false);
+    const LiteralSlice literal = literalSlice(rgba(reader.read()));
+    FUZZ_REQUIRE(result.boxes == literal.boxes, QStringLiteral("boxes differ from the rules"));
+    FUZZ_REQUIRE(rgba(QImage(sheetslicer::transparentPath(scratch))) == literal.transparent,
+                 QStringLiteral("transparent image differs from the rules"));
+    FUZZ_REQUIRE(rgba(QImage(sheetslicer::drawnPath(scratch))) == literal.drawn,
+                 QStringLiteral("drawn image differs from the rules"));
+    FUZZ_REQUIRE(rgba(QImage(sheetslicer::borderedPath(scratch))) == literal.bordered,
+                 QStringLiteral("bordered image differs from the rules"));
+    FUZZ_REQUIRE(rgba(result.bordered) == literal.bordered,
+                 QStringLiteral("bordered image shown differs from the rules"));
+
+    if (result.boxes.isEmpty())
+        return;
+    const Box& box = result.boxes.last();
+    const sheetslicer::PieceResult piece = sheetslicer::cropPiece(scratch, box);
+    FUZZ_REQUIRE(piece.ok, "cropping a found box failed: " + piece.error);
+    FUZZ_REQUIRE(piece.path == sheetslicer::piecePath(scratch, 0), "first piece is " + piece.path);
+    const QRect rect(QPoint(box.minX, box.minY), QPoint(box.maxX, box.maxY));
+    FUZZ_REQUIRE(rgba(QImage(piece.path)) == literal.transparent.copy(rect),
+                 QStringLiteral("the piece is not the box's part of the transparent image"));
+}
+
+// The bytes with the CRC of every chunk that fits recomputed.
+QByteArray withMendedCrcs(QByteArray bytes)
+{
+    qint64 pos = 8;
+    while (pos + 12 <= bytes.size()) {
+        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + pos);
+        if (length > quint64(bytes.size() - pos - 12))
+            break;
+        const auto* typed = reinterpret_cast<const Bytef*>(bytes.constData() + pos + 4);
+        const quint32 crc = quint32(crc32(crc32(0L, Z_NULL, 0), typed, uInt(length + 4)));
+        qToBigEndian(crc, bytes.data() + pos + 8 + length);
+        pos += 12 + qint64(length);
+    }
+    return bytes;
+}
+
+// Empties the scratch folder of what a slice and a crop write, and removes
+// it, so that the next run finds it missing: anything else in it is a file
+// the slicer should not have left.
+void removeScratch(const QString& scratch)
+{
+    static const QByteArray folder = QFile::encodeName(scratch);
+    static const QByteArray files[] = {QFile::encodeName(sheetslicer::transparentPath(scratch)),
+                                       QFile::encodeName(sheetslicer::drawnPath(scratch)),
+                                       QFile::encodeName(sheetslicer::borderedPath(scratch)),
+                                       QFile::encodeName(sheetslicer::piecePath(scratch, 0))};
+    for (const QByteArray& file : files)
+        unlink(file.constData());
+    FUZZ_REQUIRE(rmdir(folder.constData()) == 0 || errno == ENOENT,
+                 QStringLiteral("files left in the scratch folder: ")
+                     + QDir(scratch).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(' '));
+}
+
+void checkSlice(const QByteArray& bytes)
+{
+    static const QString folder = fuzzsupport::scratchFolder();
+    static const QString sheetPath = folder + QStringLiteral("/sheet.png");
+    static const QString scratch = folder + QStringLiteral("/scratch");
+    fuzzsupport::writeFile(sheetPath, bytes);
+
+    const sheetslicer::SliceResult result = sheetslicer::slice(sheetPath, scratch);
+    if (!result.ok) {
+        FUZZ_REQUIRE(result.error.contains(folder), "the error names no file: " + result.error);
+        FUZZ_REQUIRE(result.boxes.isEmpty(), QStringLiteral("a failed slice gives boxes"));
+        removeScratch(scratch);
+        return;
+    }
+    FUZZ_REQUIRE(result.error.isEmpty(), "a slice that worked gives an error: " + result.error);
+    const QImage& sheet = result.bordered;
+    FUZZ_REQUIRE(!sheet.isNull(), QStringLiteral("a slice that worked shows no sheet"));
+    for (const Box& b : result.boxes)
+        FUZZ_REQUIRE(b.minX <= b.maxX && b.minY <= b.maxY && sheet.rect().contains(b.minX, b.minY)
+                         && sheet.rect().contains(b.maxX, b.maxY),
+                     QStringLiteral("a box outside the sheet"));
+    for (const QString& path :
+         {sheetslicer::transparentPath(scratch), sheetslicer::drawnPath(scratch),
+          sheetslicer::borderedPath(scratch)})
+        FUZZ_REQUIRE(QFileInfo(path).isFile(), path + " was not written");
+    if (quint64(sheet.width()) * quint64(sheet.height()) <= maxCheckedPixels)
+        compareWithRules(sheetPath, scratch, result);
+    removeScratch(scratch);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzzsupport::silenceQtWarnings();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (tooCostly(data, size))
+        return -1;
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size));
+    checkSlice(bytes);
+    const QByteArray mended = withMendedCrcs(bytes);
+    if (mended != bytes)
+        checkSlice(mended);
+    return 0;
+}

@@ -1,4 +1,3 @@
-#include "app/cornerplacement.h"
 #include "app/mainwindow.h"
 #include "app/theme.h"
 
@@ -24,8 +23,8 @@ int main(int, char**)
     applyTheme(app);
     QApplication::setWindowIcon(QIcon(QStringLiteral(".baseassets/brolm.ico")));
 
+    // The window places itself at the top-left corner before it first shows.
     MainWindow window;
-    CornerPlacement::apply(&window);
     app.exec();
     return 0;
 }

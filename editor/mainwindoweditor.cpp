@@ -51,7 +51,9 @@ void MainWindow::buildFrameRows()
 
     skinFrameButtons = new QGridLayout;
     for (int k = 0; k < skinproject::frameCharacters.size(); ++k) {
-        auto* button = new QPushButton;
+        // Made inside the central widget: shown before the window is, a
+        // button without a parent would open as a window of its own.
+        auto* button = new QPushButton(widget);
         button->setObjectName(QStringLiteral("skinFrame%1").arg(k + 1));
         connect(button, &QPushButton::pressed, this, [this, button] { updateFrame(button); });
         skinFrameButtons->addWidget(button, k / 5, k % 5);

@@ -32,7 +32,7 @@ MainWindow::MainWindow()
     skinDictionary = skinproject::defaultGrid();
     skinFrameButton = skinproject::defaultFrameList();
     skinFrameName = skinFrameButton.first();
-    skinImgTrue = QPixmap(skinproject::firstPreviewImage);
+    skinImgTrue = readPreviewImage(skinproject::firstPreviewImage);
     skinRotationChoice = skinproject::defaultRotationMode;
     skinRotator = new QVBoxLayout;
     buildFrameRows();

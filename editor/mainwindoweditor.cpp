@@ -6,11 +6,14 @@
 #include "app/mainwindow.h"
 #include "editor/anglerules.h"
 #include "editor/framelist.h"
+#include "editor/previewscale.h"
+#include "editor/resizehook.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,8 +92,10 @@ void MainWindow::buildPreviewRows()
     skinImg = new QLabel;
     skinImg->setMinimumSize(640, 480);
     skinImg->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    if (!skinImgTrue.isNull())
-        skinImg->setPixmap(skinImgTrue.scaledToHeight(skinImgTrue.height() * 8));
+    showPreviewImage();
+    // A bigger or smaller preview may take another factor; the image in
+    // hand is scaled again, not read again.
+    new ResizeHook(skinImg, [this] { previewResized(); });
     skinRotator->addWidget(skinImg);
 
     skinAngleLabel = caption(anglerules::angleCaption(0));
@@ -227,10 +232,40 @@ void MainWindow::updateAngle(int)
     skinAngleLabel->setText(anglerules::angleCaption(index));
     const QString key = skinFrameName + QString::number(anglerules::angleDigit(index));
     const SpritePaths paths = skinDictionary.value(key);
-    // Read from disk every time: the file may have changed since the last look.
-    skinImgTrue = QPixmap(skinCrouchingShown->isChecked() ? paths.second : paths.first);
-    if (skinImgTrue.isNull())
+    skinImgTrue = readPreviewImage(skinCrouchingShown->isChecked() ? paths.second : paths.first);
+    showPreviewImage();
+}
+
+QPixmap MainWindow::readPreviewImage(const QString& path)
+{
+    // Read from disk every time, past Qt's pixmap cache: the cache knows a
+    // file by its path, size and modification second, so a sprite rewritten
+    // at the same size within a second would still show its old pixels.
+    QImageReader reader(path);
+    return QPixmap::fromImage(reader.read());
+}
+
+void MainWindow::showPreviewImage()
+{
+    if (skinImgTrue.isNull()) {
         skinImg->clear();
-    else
-        skinImg->setPixmap(skinImgTrue.scaledToHeight(skinImgTrue.height() * 8));
+        return;
+    }
+    const QSize shown = previewSize();
+    // Enlarged pixels stay sharp; an image scaled down is smoothed.
+    const Qt::TransformationMode mode =
+        shown.width() >= skinImgTrue.width() ? Qt::FastTransformation : Qt::SmoothTransformation;
+    skinImg->setPixmap(skinImgTrue.scaled(shown, Qt::IgnoreAspectRatio, mode));
+}
+
+QSize MainWindow::previewSize() const
+{
+    return previewscale::shownSize(skinImgTrue.size(), skinImg->contentsRect().size());
+}
+
+void MainWindow::previewResized()
+{
+    const QPixmap shown = skinImg->pixmap(Qt::ReturnByValue);
+    if (!shown.isNull() && shown.size() != previewSize())
+        showPreviewImage();
 }

@@ -122,7 +122,7 @@ void TestMainWindow::gridAndListsAtStart()
     const QImage base(".baseassets/BLS7A1.png");
     QVERIFY(!base.isNull());
     QCOMPARE(window.skinImgTrue.size(), base.size());
-    QCOMPARE(window.skinImg->pixmap()->height(), base.height() * 8);
+    QCOMPARE(window.skinImg->pixmap(Qt::ReturnByValue).height(), base.height() * 8);
 }
 
 void TestMainWindow::frameOfTheWindow()

@@ -208,7 +208,7 @@ void TestFrameList::removedFrameKeepsItsSprites()
     w.skinFrame->setValue(8);
     QCOMPARE(w.skinFrameName, QStringLiteral("J"));
     QCOMPARE(w.skinImgTrue.size(), QSize(5, 7));
-    QCOMPARE(w.skinImg->pixmap()->size(), QSize(40, 56));
+    QCOMPARE(w.skinImg->pixmap(Qt::ReturnByValue).size(), QSize(40, 56));
 }
 
 void TestFrameList::coreRules_data()

@@ -115,8 +115,12 @@ void MainWindow::buildPreviewRows()
     skinRotations8 = new QRadioButton(QStringLiteral("8"));
     buttongroup2 = new QButtonGroup(this);
     skinRotationsLayout->addWidget(skinRotationsLabel);
-    for (QRadioButton* button : {skinRotations1, skinRotations5, skinRotations8}) {
-        buttongroup2->addButton(button);
+    // Each button's id is its mode: a desktop may put an accelerator "&"
+    // into the captions at run time.
+    for (auto [button, mode] : {std::pair<QRadioButton*, int>{skinRotations1, 1},
+                                {skinRotations5, 5},
+                                {skinRotations8, 8}}) {
+        buttongroup2->addButton(button, mode);
         skinRotationsLayout->addWidget(button);
     }
     skinRotations5->setChecked(true);
@@ -187,8 +191,9 @@ void MainWindow::skinFrameChanged()
 
 void MainWindow::updateFrame(QPushButton* button)
 {
-    const int position = skinFrameButton.indexOf(button->text());
-    if (position >= 0)
+    // Button k shows list entry k; its caption may carry a desktop's "&".
+    const int position = skinFrameButtonList.indexOf(button);
+    if (position >= 0 && position < skinFrameButton.size())
         skinFrame->setValue(position);
 }
 
@@ -216,7 +221,7 @@ void MainWindow::updateRotations(QAbstractButton* b)
 {
     if (!b->isChecked())
         return;
-    skinRotationChoice = b->text().toInt();
+    skinRotationChoice = buttongroup2->id(b);
     applyMove(skinAngle, anglerules::rotationModeChosen(skinRotationChoice, skinInvert->isChecked(),
                                                          skinAngle->value()));
 }

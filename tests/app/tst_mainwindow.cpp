@@ -162,7 +162,8 @@ void TestMainWindow::themeColours_data()
     QTest::newRow("Base") << int(QPalette::Base) << QColor(15, 15, 15);
     QTest::newRow("AlternateBase") << int(QPalette::AlternateBase) << QColor(53, 53, 53);
     QTest::newRow("ToolTipBase") << int(QPalette::ToolTipBase) << QColor(Qt::white);
-    QTest::newRow("ToolTipText") << int(QPalette::ToolTipText) << QColor(Qt::white);
+    // Black, so that the tips of Qt's own dialogs can be read on the white base.
+    QTest::newRow("ToolTipText") << int(QPalette::ToolTipText) << QColor(Qt::black);
     QTest::newRow("Text") << int(QPalette::Text) << QColor(Qt::white);
     QTest::newRow("Button") << int(QPalette::Button) << QColor(53, 53, 53);
     QTest::newRow("ButtonText") << int(QPalette::ButtonText) << QColor(Qt::white);

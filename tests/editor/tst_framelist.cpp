@@ -139,6 +139,16 @@ void TestFrameList::frameButtonsMoveTheSlider()
     QCOMPARE(w.skinFrameLabel->text(), QStringLiteral("Frame C"));
     w.skinFrame->setValue(5);
     QCOMPARE(w.skinFrameName, QStringLiteral("F"));
+
+    // KDE's accelerator manager puts "&" into captions at run time; the
+    // button still stands for its own frame.
+    w.skinFrameButtonList[2]->setText("&C");
+    w.skinFrameButtonList[7]->setText("&H");
+    QTest::mousePress(w.skinFrameButtonList[2], Qt::LeftButton);
+    QCOMPARE(w.skinFrameName, QStringLiteral("C"));
+    QTest::mousePress(w.skinFrameButtonList[7], Qt::LeftButton);
+    QCOMPARE(w.skinFrame->value(), 7);
+    QCOMPARE(w.skinFrameLabel->text(), QStringLiteral("Frame H"));
 }
 
 void TestFrameList::everyFrameRemovedThenOneAdded()

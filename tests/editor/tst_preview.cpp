@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "editor/anglerules.h"
+#include "packager/skininput.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/workdir.h"
 
@@ -25,6 +26,7 @@ private slots:
     void classicSpritesEightTimesAtBottomCentre();
     void bigSpritesFitThePreview();
     void rewrittenFileShowsAtTheNextRefresh();
+    void rotationModeIgnoresAcceleratorsInCaptions();
 };
 
 namespace {
@@ -264,6 +266,25 @@ void TestPreview::rewrittenFileShowsAtTheNextRefresh()
 
     w.updateAngle(0);
     QCOMPARE(w.skinImg->pixmap(Qt::ReturnByValue).toImage().pixelColor(0, 0), QColor(Qt::blue));
+}
+
+void TestPreview::rotationModeIgnoresAcceleratorsInCaptions()
+{
+    WorkDir dir;
+    MainWindow w;
+    // What KDE's accelerator manager does to the captions at run time.
+    w.skinRotations1->setText("&1");
+    w.skinRotations5->setText("&5");
+    w.skinRotations8->setText("&8");
+    w.skinRotations8->click();
+    QCOMPARE(w.skinRotationChoice, 8);
+    QCOMPARE(w.skinAngle->maximum(), 7);
+    w.skinRotations1->click();
+    QCOMPARE(w.skinRotationChoice, 1);
+    QCOMPARE(w.skinAngle->maximum(), 0);
+    w.skinRotations5->click();
+    QCOMPARE(w.skinInput().rotationMode, 5);
+    QCOMPARE(w.skinAngle->maximum(), 4);
 }
 
 QTEST_MAIN(TestPreview)

@@ -8,8 +8,8 @@ QSize shownSize(const QSize& image, const QSize& preview)
 {
     if (image.isEmpty() || preview.isEmpty())
         return QSize();
-    const int factor = std::min({enlargement, preview.width() / image.width(),
-                                 preview.height() / image.height()});
+    const int factor =
+        std::min({enlargement, preview.width() / image.width(), preview.height() / image.height()});
     if (factor >= 1)
         return image * factor;
     // Larger than the preview: fit it in, proportions kept, at least a pixel

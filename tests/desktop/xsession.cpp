@@ -44,8 +44,8 @@ bool XSession::startServer()
     // it to our pipe once it accepts connections.
     server_.setProcessChannelMode(QProcess::SeparateChannels);
     server_.setStandardErrorFile(QProcess::nullDevice());
-    server_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1600x1200x24",
-                                           "-nolisten", "tcp"});
+    server_.start(QStringLiteral("Xvfb"),
+                  {"-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
     if (!server_.waitForStarted(10000)) {
         error_ = "cannot start Xvfb: " + server_.errorString();
         return false;

@@ -24,8 +24,8 @@ void TestPreviewScale::shownSize_data()
     QTest::newRow("61 px tall: seven times") << QSize(40, 61) << smallest << QSize(280, 427);
     QTest::newRow("81 px wide: seven times") << QSize(81, 20) << smallest << QSize(567, 140);
     QTest::newRow("70 px tall: six times") << QSize(10, 70) << smallest << QSize(60, 420);
-    QTest::newRow("taller preview: eight times again") << QSize(10, 70) << QSize(640, 560)
-                                                       << QSize(80, 560);
+    QTest::newRow("taller preview: eight times again")
+        << QSize(10, 70) << QSize(640, 560) << QSize(80, 560);
     QTest::newRow("never more than eight") << QSize(10, 10) << QSize(2000, 2000) << QSize(80, 80);
     QTest::newRow("half the preview: twice") << QSize(320, 240) << smallest << QSize(640, 480);
     QTest::newRow("just over half: once") << QSize(321, 200) << smallest << QSize(321, 200);

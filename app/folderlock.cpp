@@ -25,7 +25,9 @@ QString FolderLock::alreadyRunningMessage(const QString& folder)
 FolderLock::FolderLock(const QString& folder)
 {
     const QByteArray path = QFile::encodeName(QDir(folder).filePath(fileName));
-    fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A link in the lock file's place is never followed: the lock must not
+    // create or hold a file outside the folder.
+    fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd_ < 0)
         return;
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {

@@ -16,6 +16,7 @@ private slots:
     void foldersAreIndependent();
     void killedHolderLeavesNoLock();
     void noLockWithoutAFolder();
+    void linkInThePlaceOfTheFileIsNotFollowed();
     void message();
 };
 
@@ -79,6 +80,16 @@ void TestFolderLock::noLockWithoutAFolder()
     QTemporaryDir dir;
     // Not a reason to keep the program out: nothing shows another copy.
     QCOMPARE(FolderLock(dir.filePath("missing")).state(), FolderLock::State::Unavailable);
+}
+
+void TestFolderLock::linkInThePlaceOfTheFileIsNotFollowed()
+{
+    QTemporaryDir dir;
+    QTemporaryDir outside;
+    const QString target = outside.filePath("elsewhere");
+    QVERIFY(QFile::link(target, dir.filePath(FolderLock::fileName)));
+    QCOMPARE(FolderLock(dir.path()).state(), FolderLock::State::Unavailable);
+    QVERIFY(!QFileInfo::exists(target));
 }
 
 void TestFolderLock::message()

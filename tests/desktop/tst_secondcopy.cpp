@@ -43,8 +43,7 @@ void TestSecondCopy::oneCopyPerFolder()
     QVERIFY(second.isRunning());
     x.close(box);
     QVERIFY(second.waitForExit(10000));
-    QVERIFY(!second.crashed());
-    QCOMPARE(second.exitCode(), 1);
+    QVERIFY2(!second.crashed() && second.exitCode() == 1, second.errorOutput().constData());
     QCOMPARE(WorkDir::snapshot(), before);
 
     // Another folder is another project.

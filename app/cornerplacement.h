@@ -1,25 +1,13 @@
 #pragma once
 
-#include <QObject>
-
 class QWidget;
 
-// Puts a top-level window's frame at the screen's top-left corner and keeps
-// it there until the window manager has framed and placed the window: a
-// move made right after showing only knows the client area, and a manager
-// that adds a title bar would otherwise leave the frame partly off screen.
-// Once the frame sits at the corner the window is the user's to move.
-class CornerPlacement : public QObject {
-public:
-    static void apply(QWidget* window);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    explicit CornerPlacement(QWidget* window);
-    bool settle();
-
-    QWidget* window_;
-    int movesLeft_ = 8;
-};
+// Asks for a top-level window's frame to sit at the screen's top-left corner.
+// Call it once, before the window is first shown: the corner then travels
+// with the window's first mapping as the place of the frame's top-left
+// corner (north-west gravity), so the window manager puts the frame there
+// whatever decorations it adds, and without one the window itself lands
+// there. A move made after showing would be taken as the place of the client
+// area whenever the toolkit does not yet know the frame's size, which leaves
+// the title bar off screen.
+void placeAtCorner(QWidget* window);

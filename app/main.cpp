@@ -1,8 +1,10 @@
-#include "app/cornerplacement.h"
+#include "app/dialogs.h"
+#include "app/folderlock.h"
 #include "app/mainwindow.h"
 #include "app/theme.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 
 #ifdef Q_OS_WIN
@@ -24,8 +26,17 @@ int main(int, char**)
     applyTheme(app);
     QApplication::setWindowIcon(QIcon(QStringLiteral(".baseassets/brolm.ico")));
 
+    // One copy per working folder. The box comes before any window and
+    // before anything in the folder is touched.
+    const QString folder = QDir::currentPath();
+    const FolderLock lock(folder);
+    if (lock.state() == FolderLock::State::HeldElsewhere) {
+        showError(nullptr, FolderLock::alreadyRunningMessage(folder));
+        return 1;
+    }
+
+    // The window places itself at the top-left corner before it first shows.
     MainWindow window;
-    CornerPlacement::apply(&window);
     app.exec();
     return 0;
 }

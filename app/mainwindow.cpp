@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "app/cornerplacement.h"
 #include "packager/skininput.h"
 #include "slicer/spritesheetwindow.h"
 
@@ -16,6 +17,9 @@ MainWindow::MainWindow()
 {
     setWindowTitle(QStringLiteral("Morvadel"));
     layout = new QGridLayout;
+    // Made first so that widgets shown while the columns are built have a
+    // parent and never open as windows of their own.
+    widget = new QWidget;
 
     buildAttributesColumn();
     layout->addLayout(skinAttributesLayout, 0, 0, 2, 1);
@@ -28,7 +32,7 @@ MainWindow::MainWindow()
     skinDictionary = skinproject::defaultGrid();
     skinFrameButton = skinproject::defaultFrameList();
     skinFrameName = skinFrameButton.first();
-    skinImgTrue = QPixmap(skinproject::firstPreviewImage);
+    skinImgTrue = readPreviewImage(skinproject::firstPreviewImage);
     skinRotationChoice = skinproject::defaultRotationMode;
     skinRotator = new QVBoxLayout;
     buildFrameRows();
@@ -41,14 +45,10 @@ MainWindow::MainWindow()
     layout->setRowStretch(1, 0);
     layout->setRowStretch(0, 1);
 
-    widget = new QWidget;
     widget->setLayout(layout);
     setCentralWidget(widget);
 
-    // Asking for the corner before the window is mapped marks the position
-    // as the program's own choice, which window managers then keep; the
-    // entry point moves the window there once more after it is shown.
-    move(0, 0);
+    placeAtCorner(this);
     show();
 }
 

@@ -62,6 +62,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    static QPixmap readPreviewImage(const QString& path);
+    void showPreviewImage();
+    QSize previewSize() const;
+    void previewResized();
     void buildAttributesColumn();
     void buildFrameRows();
     void buildPreviewRows();

@@ -2,6 +2,7 @@
 // mugshot row and the gender choice.
 
 #include "app/dialogs.h"
+#include "app/filenamelabel.h"
 #include "app/mainwindow.h"
 
 #include <QButtonGroup>
@@ -88,7 +89,7 @@ void MainWindow::buildAttributesColumn()
         row.list.clear();
         row.layout = new QHBoxLayout;
         row.label = new QLabel(category.caption);
-        row.names = new QLabel(category.defaultText);
+        row.names = newFileNameLabel(category.defaultText);
         row.button = new QPushButton(QStringLiteral("Add Sound(s)"));
         QLabel* names = row.names;
         QStringList* list = &row.list;
@@ -111,7 +112,7 @@ void MainWindow::buildAttributesColumn()
     skinMugshotTrueName.clear();
     skinMugshotLayout = new QHBoxLayout;
     skinMugshotLabel = new QLabel(QStringLiteral("Mugshot Sprite:"));
-    skinMugshotName = new QLabel(QStringLiteral("[None]"));
+    skinMugshotName = newFileNameLabel(QStringLiteral("[None]"));
     skinMugshotButton = new QPushButton(QStringLiteral("Add Sprite"));
     connect(skinMugshotButton, &QPushButton::pressed, this,
             [this] { addMugshotSpriteDialog(skinMugshotName, QStringLiteral("[None]")); });
@@ -123,13 +124,17 @@ void MainWindow::buildAttributesColumn()
     genderChoice = skinproject::defaultGender;
     genderLayout = new QHBoxLayout;
     genderLabel = new QLabel(QStringLiteral("*Gender:"));
-    genderMale = new QRadioButton(QStringLiteral("Male"));
-    genderFemale = new QRadioButton(QStringLiteral("Female"));
-    genderOther = new QRadioButton(QStringLiteral("Other"));
+    const QStringList& genders = skinproject::genderWords();
+    genderMale = new QRadioButton(genders.at(0));
+    genderFemale = new QRadioButton(genders.at(1));
+    genderOther = new QRadioButton(genders.at(2));
     // A group of their own, so the rotation buttons never take the selection.
+    // Each button's id is the index of its word: a desktop may put an
+    // accelerator "&" into the captions at run time.
     buttongroup1 = new QButtonGroup(this);
-    for (QRadioButton* button : {genderMale, genderFemale, genderOther})
-        buttongroup1->addButton(button);
+    buttongroup1->addButton(genderMale, 0);
+    buttongroup1->addButton(genderFemale, 1);
+    buttongroup1->addButton(genderOther, 2);
     genderMale->setChecked(true);
     for (QRadioButton* button : {genderMale, genderFemale, genderOther})
         connect(button, &QRadioButton::toggled, this, [this, button] { updateGender(button); });
@@ -163,5 +168,5 @@ void MainWindow::addMugshotSpriteDialog(QLabel* label, const QString& defaultTex
 void MainWindow::updateGender(QAbstractButton* b)
 {
     if (b->isChecked())
-        genderChoice = b->text();
+        genderChoice = skinproject::genderWords().at(buttongroup1->id(b));
 }

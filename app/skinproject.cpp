@@ -7,6 +7,13 @@ const QString defaultClassName = QStringLiteral("Megaman");
 const QString defaultGender = QStringLiteral("Male");
 const QString firstPreviewImage = QStringLiteral(".baseassets/BLS7A1.png");
 
+const QStringList& genderWords()
+{
+    static const QStringList words = {QStringLiteral("Male"), QStringLiteral("Female"),
+                                      QStringLiteral("Other")};
+    return words;
+}
+
 QStringList defaultFrameList()
 {
     QStringList frames;

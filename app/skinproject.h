@@ -26,6 +26,7 @@ QStringList baseSounds();         // the game's own sound files, in order
 
 extern const QString defaultClassName;   // "Megaman"
 extern const QString defaultGender;      // "Male"
+const QStringList& genderWords();        // "Male", "Female", "Other"
 constexpr int defaultRotationMode = 5;
 extern const QString firstPreviewImage;  // ".baseassets/BLS7A1.png"
 

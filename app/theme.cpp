@@ -16,7 +16,8 @@ void applyTheme(QApplication& app)
     palette.setColor(QPalette::Base, QColor(15, 15, 15));
     palette.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
     palette.setColor(QPalette::ToolTipBase, Qt::white);
-    palette.setColor(QPalette::ToolTipText, Qt::white);
+    // Black on the white tip base: Qt's own dialogs show tips.
+    palette.setColor(QPalette::ToolTipText, Qt::black);
     palette.setColor(QPalette::Text, Qt::white);
     palette.setColor(QPalette::Button, QColor(53, 53, 53));
     palette.setColor(QPalette::ButtonText, Qt::white);

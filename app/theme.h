@@ -3,5 +3,5 @@
 class QApplication;
 
 // The program's dark look: the Fusion style with a dark palette whose
-// selection is purple with black text.
+// selection is purple with black text; tool tips are black on white.
 void applyTheme(QApplication& app);

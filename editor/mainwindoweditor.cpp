@@ -6,11 +6,14 @@
 #include "app/mainwindow.h"
 #include "editor/anglerules.h"
 #include "editor/framelist.h"
+#include "editor/previewscale.h"
+#include "editor/resizehook.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,7 +54,9 @@ void MainWindow::buildFrameRows()
 
     skinFrameButtons = new QGridLayout;
     for (int k = 0; k < skinproject::frameCharacters.size(); ++k) {
-        auto* button = new QPushButton;
+        // Made inside the central widget: shown before the window is, a
+        // button without a parent would open as a window of its own.
+        auto* button = new QPushButton(widget);
         button->setObjectName(QStringLiteral("skinFrame%1").arg(k + 1));
         connect(button, &QPushButton::pressed, this, [this, button] { updateFrame(button); });
         skinFrameButtons->addWidget(button, k / 5, k % 5);
@@ -87,8 +92,10 @@ void MainWindow::buildPreviewRows()
     skinImg = new QLabel;
     skinImg->setMinimumSize(640, 480);
     skinImg->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    if (!skinImgTrue.isNull())
-        skinImg->setPixmap(skinImgTrue.scaledToHeight(skinImgTrue.height() * 8));
+    showPreviewImage();
+    // A bigger or smaller preview may take another factor; the image in
+    // hand is scaled again, not read again.
+    new ResizeHook(skinImg, [this] { previewResized(); });
     skinRotator->addWidget(skinImg);
 
     skinAngleLabel = caption(anglerules::angleCaption(0));
@@ -108,8 +115,12 @@ void MainWindow::buildPreviewRows()
     skinRotations8 = new QRadioButton(QStringLiteral("8"));
     buttongroup2 = new QButtonGroup(this);
     skinRotationsLayout->addWidget(skinRotationsLabel);
-    for (QRadioButton* button : {skinRotations1, skinRotations5, skinRotations8}) {
-        buttongroup2->addButton(button);
+    // Each button's id is its mode: a desktop may put an accelerator "&"
+    // into the captions at run time.
+    for (auto [button, mode] : {std::pair<QRadioButton*, int>{skinRotations1, 1},
+                                {skinRotations5, 5},
+                                {skinRotations8, 8}}) {
+        buttongroup2->addButton(button, mode);
         skinRotationsLayout->addWidget(button);
     }
     skinRotations5->setChecked(true);
@@ -180,8 +191,9 @@ void MainWindow::skinFrameChanged()
 
 void MainWindow::updateFrame(QPushButton* button)
 {
-    const int position = skinFrameButton.indexOf(button->text());
-    if (position >= 0)
+    // Button k shows list entry k; its caption may carry a desktop's "&".
+    const int position = skinFrameButtonList.indexOf(button);
+    if (position >= 0 && position < skinFrameButton.size())
         skinFrame->setValue(position);
 }
 
@@ -209,7 +221,7 @@ void MainWindow::updateRotations(QAbstractButton* b)
 {
     if (!b->isChecked())
         return;
-    skinRotationChoice = b->text().toInt();
+    skinRotationChoice = buttongroup2->id(b);
     applyMove(skinAngle, anglerules::rotationModeChosen(skinRotationChoice, skinInvert->isChecked(),
                                                          skinAngle->value()));
 }
@@ -225,10 +237,40 @@ void MainWindow::updateAngle(int)
     skinAngleLabel->setText(anglerules::angleCaption(index));
     const QString key = skinFrameName + QString::number(anglerules::angleDigit(index));
     const SpritePaths paths = skinDictionary.value(key);
-    // Read from disk every time: the file may have changed since the last look.
-    skinImgTrue = QPixmap(skinCrouchingShown->isChecked() ? paths.second : paths.first);
-    if (skinImgTrue.isNull())
+    skinImgTrue = readPreviewImage(skinCrouchingShown->isChecked() ? paths.second : paths.first);
+    showPreviewImage();
+}
+
+QPixmap MainWindow::readPreviewImage(const QString& path)
+{
+    // Read from disk every time, past Qt's pixmap cache: the cache knows a
+    // file by its path, size and modification second, so a sprite rewritten
+    // at the same size within a second would still show its old pixels.
+    QImageReader reader(path);
+    return QPixmap::fromImage(reader.read());
+}
+
+void MainWindow::showPreviewImage()
+{
+    if (skinImgTrue.isNull()) {
         skinImg->clear();
-    else
-        skinImg->setPixmap(skinImgTrue.scaledToHeight(skinImgTrue.height() * 8));
+        return;
+    }
+    const QSize shown = previewSize();
+    // Enlarged pixels stay sharp; an image scaled down is smoothed.
+    const Qt::TransformationMode mode =
+        shown.width() >= skinImgTrue.width() ? Qt::FastTransformation : Qt::SmoothTransformation;
+    skinImg->setPixmap(skinImgTrue.scaled(shown, Qt::IgnoreAspectRatio, mode));
+}
+
+QSize MainWindow::previewSize() const
+{
+    return previewscale::shownSize(skinImgTrue.size(), skinImg->contentsRect().size());
+}
+
+void MainWindow::previewResized()
+{
+    const QPixmap shown = skinImg->pixmap(Qt::ReturnByValue);
+    if (!shown.isNull() && shown.size() != previewSize())
+        showPreviewImage();
 }

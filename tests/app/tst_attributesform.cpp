@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "packager/skininput.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/workdir.h"
 
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <QtTest>
 
 class TestAttributesForm : public QObject {
@@ -20,6 +22,9 @@ private slots:
     void pickReplacesAndCancelForgets();
     void mugshotPickAndCancel();
     void genderIsIndependentOfRotation();
+    void genderIgnoresAcceleratorsInCaptions();
+    void fileNamesArePlainText_data();
+    void fileNamesArePlainText();
 };
 
 namespace {
@@ -210,6 +215,53 @@ void TestAttributesForm::genderIsIndependentOfRotation()
     QCOMPARE(w.genderChoice, QStringLiteral("Male"));
     QCOMPARE(w.buttongroup1->buttons().size(), 3);
     QVERIFY(w.buttongroup1->exclusive());
+}
+
+void TestAttributesForm::genderIgnoresAcceleratorsInCaptions()
+{
+    WorkDir dir;
+    MainWindow w;
+    // What KDE's accelerator manager does to the captions at run time.
+    w.genderMale->setText("&Male");
+    w.genderFemale->setText("&Female");
+    w.genderOther->setText("Ot&her");
+    w.genderFemale->click();
+    QCOMPARE(w.skinInput().genderWord, QStringLiteral("Female"));
+    w.genderOther->click();
+    QCOMPARE(w.skinInput().genderWord, QStringLiteral("Other"));
+    w.genderMale->click();
+    QCOMPARE(w.skinInput().genderWord, QStringLiteral("Male"));
+}
+
+void TestAttributesForm::fileNamesArePlainText_data()
+{
+    QTest::addColumn<int>("row");  // a sound row, or -1 for the mugshot
+    for (int row = 0; row < 8; ++row)
+        QTest::addRow("sound row %d", row) << row;
+    QTest::newRow("mugshot") << -1;
+}
+
+void TestAttributesForm::fileNamesArePlainText()
+{
+    QFETCH(int, row);
+    WorkDir dir;
+    ScriptedDialogs dialogs;
+    MainWindow w;
+    const QString name = QStringLiteral("<b>boom.wav");
+    QLabel* label = nullptr;
+    if (row < 0) {
+        dialogs.openFileAnswers.enqueue("/snd/" + name);
+        QTest::mousePress(w.skinMugshotButton, Qt::LeftButton);
+        label = w.skinMugshotName;
+    } else {
+        dialogs.openFilesAnswers.enqueue({"/snd/" + name});
+        QTest::mousePress(soundRow(w, row).button, Qt::LeftButton);
+        label = soundRow(w, row).names;
+    }
+    QCOMPARE(label->text(), "[" + name + "]");
+    // Automatic format would take the name for markup and show "boom.wav" in bold, brackets lost.
+    QVERIFY(Qt::mightBeRichText(label->text()));
+    QCOMPARE(label->textFormat(), Qt::PlainText);
 }
 
 QTEST_MAIN(TestAttributesForm)

@@ -122,7 +122,7 @@ void TestMainWindow::gridAndListsAtStart()
     const QImage base(".baseassets/BLS7A1.png");
     QVERIFY(!base.isNull());
     QCOMPARE(window.skinImgTrue.size(), base.size());
-    QCOMPARE(window.skinImg->pixmap()->height(), base.height() * 8);
+    QCOMPARE(window.skinImg->pixmap(Qt::ReturnByValue).height(), base.height() * 8);
 }
 
 void TestMainWindow::frameOfTheWindow()
@@ -162,7 +162,8 @@ void TestMainWindow::themeColours_data()
     QTest::newRow("Base") << int(QPalette::Base) << QColor(15, 15, 15);
     QTest::newRow("AlternateBase") << int(QPalette::AlternateBase) << QColor(53, 53, 53);
     QTest::newRow("ToolTipBase") << int(QPalette::ToolTipBase) << QColor(Qt::white);
-    QTest::newRow("ToolTipText") << int(QPalette::ToolTipText) << QColor(Qt::white);
+    // Black, so that the tips of Qt's own dialogs can be read on the white base.
+    QTest::newRow("ToolTipText") << int(QPalette::ToolTipText) << QColor(Qt::black);
     QTest::newRow("Text") << int(QPalette::Text) << QColor(Qt::white);
     QTest::newRow("Button") << int(QPalette::Button) << QColor(53, 53, 53);
     QTest::newRow("ButtonText") << int(QPalette::ButtonText) << QColor(Qt::white);

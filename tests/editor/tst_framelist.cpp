@@ -139,6 +139,16 @@ void TestFrameList::frameButtonsMoveTheSlider()
     QCOMPARE(w.skinFrameLabel->text(), QStringLiteral("Frame C"));
     w.skinFrame->setValue(5);
     QCOMPARE(w.skinFrameName, QStringLiteral("F"));
+
+    // KDE's accelerator manager puts "&" into captions at run time; the
+    // button still stands for its own frame.
+    w.skinFrameButtonList[2]->setText("&C");
+    w.skinFrameButtonList[7]->setText("&H");
+    QTest::mousePress(w.skinFrameButtonList[2], Qt::LeftButton);
+    QCOMPARE(w.skinFrameName, QStringLiteral("C"));
+    QTest::mousePress(w.skinFrameButtonList[7], Qt::LeftButton);
+    QCOMPARE(w.skinFrame->value(), 7);
+    QCOMPARE(w.skinFrameLabel->text(), QStringLiteral("Frame H"));
 }
 
 void TestFrameList::everyFrameRemovedThenOneAdded()
@@ -208,7 +218,7 @@ void TestFrameList::removedFrameKeepsItsSprites()
     w.skinFrame->setValue(8);
     QCOMPARE(w.skinFrameName, QStringLiteral("J"));
     QCOMPARE(w.skinImgTrue.size(), QSize(5, 7));
-    QCOMPARE(w.skinImg->pixmap()->size(), QSize(40, 56));
+    QCOMPARE(w.skinImg->pixmap(Qt::ReturnByValue).size(), QSize(40, 56));
 }
 
 void TestFrameList::coreRules_data()

@@ -1,9 +1,11 @@
 #include "app/mainwindow.h"
 #include "editor/anglerules.h"
+#include "packager/skininput.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/workdir.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -21,7 +23,10 @@ private slots:
     void rangeChangeRefreshesTwice();
     void crouchSwitchShowsSecondSlot();
     void missingOrBrokenFileLeavesPreviewEmpty();
-    void scaledEightTimesAtBottomCentre();
+    void classicSpritesEightTimesAtBottomCentre();
+    void bigSpritesFitThePreview();
+    void rewrittenFileShowsAtTheNextRefresh();
+    void rotationModeIgnoresAcceleratorsInCaptions();
 };
 
 namespace {
@@ -171,7 +176,7 @@ void TestPreview::missingOrBrokenFileLeavesPreviewEmpty()
     QVERIFY(WorkDir::writeFile(".tempassets/a2s.png", "not an image"));
     w.skinAngle->setValue(1);
     QVERIFY(w.skinImgTrue.isNull());
-    QVERIFY(!w.skinImg->pixmap() || w.skinImg->pixmap()->isNull());
+    QVERIFY(w.skinImg->pixmap(Qt::ReturnByValue).isNull());
     QCOMPARE(w.skinAngleLabel->text(), QString::fromUtf8("45°"));
     w.skinAngle->setValue(2);
     QVERIFY(w.skinImgTrue.isNull());
@@ -182,22 +187,104 @@ void TestPreview::missingOrBrokenFileLeavesPreviewEmpty()
     QVERIFY(dialogs.shown.isEmpty());
 }
 
-void TestPreview::scaledEightTimesAtBottomCentre()
+QSize shownSize(const MainWindow& w)
+{
+    return w.skinImg->pixmap(Qt::ReturnByValue).size();
+}
+
+void TestPreview::classicSpritesEightTimesAtBottomCentre()
 {
     WorkDir dir;
     MainWindow w;
-    QVERIFY(WorkDir::writePng(".tempassets/tall.png", 24, 32));
-    QVERIFY(WorkDir::writePng(".tempassets/huge.png", 10, 70));
+    QVERIFY(WorkDir::writePng(".tempassets/small.png", 24, 32));
+    QVERIFY(WorkDir::writePng(".tempassets/tallest.png", 80, 60));
+    w.skinDictionary["A0"].first = ".tempassets/small.png";
+    w.skinDictionary["A1"].first = ".tempassets/tallest.png";
+    w.updateAngle(0);
+    QCOMPARE(shownSize(w), QSize(192, 256));
+    QCOMPARE(w.skinImg->alignment(), Qt::AlignHCenter | Qt::AlignBottom);
+    // Fast transformation: pixels are repeated, not smoothed.
+    const QImage shown = w.skinImg->pixmap(Qt::ReturnByValue).toImage();
+    QCOMPARE(shown.pixel(0, 0), shown.pixel(7, 7));
+    // A classic sprite's largest size fills the smallest preview exactly.
+    w.skinAngle->setValue(1);
+    QCOMPARE(shownSize(w), QSize(640, 480));
+}
+
+void TestPreview::bigSpritesFitThePreview()
+{
+    WorkDir dir;
+    MainWindow w;
+    QVERIFY(WorkDir::writePng(".tempassets/tall.png", 10, 70));
+    QVERIFY(WorkDir::writePng(".tempassets/huge.png", 3000, 2000));
     w.skinDictionary["A0"].first = ".tempassets/tall.png";
     w.skinDictionary["A1"].first = ".tempassets/huge.png";
     w.updateAngle(0);
-    QCOMPARE(w.skinImg->pixmap()->size(), QSize(192, 256));
-    QCOMPARE(w.skinImg->alignment(), Qt::AlignHCenter | Qt::AlignBottom);
-    // Fast transformation: pixels are repeated, not smoothed.
-    QImage shown = w.skinImg->pixmap()->toImage();
-    QCOMPARE(shown.pixel(0, 0), shown.pixel(7, 7));
+
+    // Eight times would be 560 px tall: the largest whole factor that fits.
+    QSize preview = w.skinImg->contentsRect().size();
+    QVERIFY(preview.height() < 560);
+    const int factor = shownSize(w).height() / 70;
+    QCOMPARE(shownSize(w), QSize(10, 70) * factor);
+    QVERIFY(factor >= 1);
+    QVERIFY(70 * factor <= preview.height() && 70 * (factor + 1) > preview.height());
+
+    // A taller preview makes room for eight times, and no more.
+    w.resize(w.width(), w.height() + 300);
+    QTRY_COMPARE(shownSize(w), QSize(80, 560));
+
+    // Larger than the preview: scaled down to fit, proportions kept.
     w.skinAngle->setValue(1);
-    QCOMPARE(w.skinImg->pixmap()->size(), QSize(80, 560));
+    preview = w.skinImg->contentsRect().size();
+    const QSize shown = shownSize(w);
+    QVERIFY(shown.width() <= preview.width() && shown.height() <= preview.height());
+    QVERIFY(shown.width() == preview.width() || shown.height() == preview.height());
+    QVERIFY(qAbs(shown.width() * 2000 - shown.height() * 3000) <= 3000);
+    QCOMPARE(w.skinImgTrue.size(), QSize(3000, 2000));
+}
+
+void TestPreview::rewrittenFileShowsAtTheNextRefresh()
+{
+    WorkDir dir;
+    MainWindow w;
+    const QString path = QStringLiteral(".tempassets/spritesheet_piece_0.png");
+    QVERIFY(WorkDir::writePng(path, 6, 6, 0xff0000ffu));
+    w.skinDictionary["A0"].first = path;
+    w.updateAngle(0);
+    QCOMPARE(w.skinImg->pixmap(Qt::ReturnByValue).toImage().pixelColor(0, 0), QColor(Qt::red));
+
+    // Rewritten in place: same size on disk, same modification second.
+    const QFileInfo before(path);
+    QVERIFY(WorkDir::writePng(path, 6, 6, 0x0000ffffu));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(before.lastModified(), QFileDevice::FileModificationTime));
+    file.close();
+    const QFileInfo after(path);
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(after.lastModified().toSecsSinceEpoch(), before.lastModified().toSecsSinceEpoch());
+
+    w.updateAngle(0);
+    QCOMPARE(w.skinImg->pixmap(Qt::ReturnByValue).toImage().pixelColor(0, 0), QColor(Qt::blue));
+}
+
+void TestPreview::rotationModeIgnoresAcceleratorsInCaptions()
+{
+    WorkDir dir;
+    MainWindow w;
+    // What KDE's accelerator manager does to the captions at run time.
+    w.skinRotations1->setText("&1");
+    w.skinRotations5->setText("&5");
+    w.skinRotations8->setText("&8");
+    w.skinRotations8->click();
+    QCOMPARE(w.skinRotationChoice, 8);
+    QCOMPARE(w.skinAngle->maximum(), 7);
+    w.skinRotations1->click();
+    QCOMPARE(w.skinRotationChoice, 1);
+    QCOMPARE(w.skinAngle->maximum(), 0);
+    w.skinRotations5->click();
+    QCOMPARE(w.skinInput().rotationMode, 5);
+    QCOMPARE(w.skinAngle->maximum(), 4);
 }
 
 QTEST_MAIN(TestPreview)

@@ -1,0 +1,11 @@
+#include "app/filenamelabel.h"
+
+#include <QLabel>
+
+QLabel* newFileNameLabel(const QString& text)
+{
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}

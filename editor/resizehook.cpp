@@ -1,0 +1,17 @@
+#include "editor/resizehook.h"
+
+#include <QEvent>
+#include <QWidget>
+
+ResizeHook::ResizeHook(QWidget* watched, std::function<void()> onResize)
+    : QObject(watched), onResize_(std::move(onResize))
+{
+    watched->installEventFilter(this);
+}
+
+bool ResizeHook::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == QEvent::Resize)
+        onResize_();
+    return false;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+
+// One run of the real program in a working folder of the test's choosing.
+// The run is ended by its process id when the object goes, if still alive.
+class ProgramRun {
+public:
+    ProgramRun(const QString& folder, const QProcessEnvironment& environment);
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    qint64 pid() const { return process_.processId(); }
+    bool isRunning() const { return process_.state() == QProcess::Running; }
+    // Waits for the program to end by itself; false on time-out.
+    bool waitForExit(int timeoutMs);
+    int exitCode() const { return process_.exitCode(); }
+    bool crashed() const { return process_.exitStatus() == QProcess::CrashExit; }
+    QByteArray errorOutput();
+    void killHard();  // SIGKILL: no clean-up of any kind runs
+
+    // The offscreen platform: the program runs with no display at all.
+    static QProcessEnvironment offscreen();
+
+private:
+    QProcess process_;
+};

@@ -25,6 +25,8 @@ int main(int, char**)
     QApplication app(argc, argv);
     applyTheme(app);
     QApplication::setWindowIcon(QIcon(QStringLiteral(".baseassets/brolm.ico")));
+    // Lets a Wayland desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(MORVADEL_APP_ID));
 
     // One copy per working folder. The box comes before any window and
     // before anything in the folder is touched.

@@ -1,6 +1,7 @@
 // The spritesheet row of the main window and the picking of sprites from the
 // selector: the widget side of the slicer.
 #include "app/dialogs.h"
+#include "app/filenamelabel.h"
 #include "app/mainwindow.h"
 #include "app/waitcursor.h"
 #include "editor/anglerules.h"
@@ -26,9 +27,7 @@ const QString noSheetLabel = QStringLiteral("[None]");
 void MainWindow::buildSpritesheetRow()
 {
     spritesheetLayout = new QHBoxLayout;
-    spritesheetLabel = new QLabel(noSheetLabel);
-    // The file name is the user's: never read as markup.
-    spritesheetLabel->setTextFormat(Qt::PlainText);
+    spritesheetLabel = newFileNameLabel(noSheetLabel);
     spritesheetButton = new QPushButton(QStringLiteral("Open Spritesheet"));
     connect(spritesheetButton, &QPushButton::pressed, this, &MainWindow::addSpritesheetDialog);
     spritesheetButton2 = new QPushButton(QStringLiteral("Reopen"));

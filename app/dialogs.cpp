@@ -6,14 +6,12 @@ namespace {
 
 class RealDialogs final : public Dialogs {
 public:
-    QMessageBox::StandardButton critical(QWidget* parent, const QString& title,
-                                         const QString& text,
+    QMessageBox::StandardButton critical(QWidget* parent, const QString& title, const QString& text,
                                          QMessageBox::StandardButtons buttons) override
     {
         return QMessageBox::critical(parent, title, text, buttons);
     }
-    QMessageBox::StandardButton warning(QWidget* parent, const QString& title,
-                                        const QString& text,
+    QMessageBox::StandardButton warning(QWidget* parent, const QString& title, const QString& text,
                                         QMessageBox::StandardButtons buttons) override
     {
         return QMessageBox::warning(parent, title, text, buttons);

@@ -4,14 +4,14 @@
 #include "packager/skininput.h"
 #include "slicer/spritesheetwindow.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QCheckBox>
-#include <QLineEdit>
 
 MainWindow::MainWindow()
 {

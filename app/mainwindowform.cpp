@@ -48,6 +48,7 @@ void MainWindow::buildAttributesColumn()
         const char* placeholder;
         QString text;
     };
+    // clang-format off
     const TextRow textRows[] = {
         {skinAuthorLayout, skinAuthorNameLabel, skinAuthorName, "Author Name:", 0, "Grimblewick", {}},
         {skinDisplayLayout, skinDisplayNameLabel, skinDisplayName, "*Skin Display Name:", 16, "Blues", {}},
@@ -57,6 +58,7 @@ void MainWindow::buildAttributesColumn()
         {skinClassLayout, skinClassLabel, skinClassName, "*Class:", 0, "Megaman",
          skinproject::defaultClassName},
     };
+    // clang-format on
     for (const TextRow& row : textRows) {
         row.layout = new QHBoxLayout;
         row.label = new QLabel(QString::fromLatin1(row.caption));
@@ -73,6 +75,7 @@ void MainWindow::buildAttributesColumn()
         QPushButton*& button;
         QStringList& list;
     };
+    // clang-format off
     const SoundRow soundRows[skinproject::soundCategoryCount] = {
         {skinLandLayout, skinLandLabel, skinLandName, skinLandButton, skinLandTrueName},
         {skinHLandLayout, skinHLandLabel, skinHLandName, skinHLandButton, skinHLandTrueName},
@@ -83,6 +86,7 @@ void MainWindow::buildAttributesColumn()
         {skinJumpLayout, skinJumpLabel, skinJumpName, skinJumpButton, skinJumpTrueName},
         {skinTauntLayout, skinTauntLabel, skinTauntName, skinTauntButton, skinTauntTrueName},
     };
+    // clang-format on
     for (int i = 0; i < skinproject::soundCategoryCount; ++i) {
         const SoundRow& row = soundRows[i];
         const skinproject::SoundCategory& category = skinproject::soundCategories()[i];
@@ -148,9 +152,9 @@ void MainWindow::buildAttributesColumn()
 void MainWindow::addSoundsDialog(const QString& sounds, QLabel* label, QStringList& reference,
                                  const QString& defaultText)
 {
-    const QStringList chosen = Dialogs::current().getOpenFileNames(
-        this, "Pick your " + sounds + " sound(s)", QString(),
-        QStringLiteral("Sound Files (*.wav *.ogg *.mp3)"));
+    const QStringList chosen =
+        Dialogs::current().getOpenFileNames(this, "Pick your " + sounds + " sound(s)", QString(),
+                                            QStringLiteral("Sound Files (*.wav *.ogg *.mp3)"));
     // A pick replaces the row as a whole; a cancel forgets the earlier one.
     reference = chosen;
     label->setText(chosen.isEmpty() ? defaultText : bracketedNames(chosen));
@@ -158,9 +162,9 @@ void MainWindow::addSoundsDialog(const QString& sounds, QLabel* label, QStringLi
 
 void MainWindow::addMugshotSpriteDialog(QLabel* label, const QString& defaultText)
 {
-    const QString chosen = Dialogs::current().getOpenFileName(
-        this, QStringLiteral("Pick your mugshot sprite"), QString(),
-        QStringLiteral("PNG Files (*.png)"));
+    const QString chosen =
+        Dialogs::current().getOpenFileName(this, QStringLiteral("Pick your mugshot sprite"),
+                                           QString(), QStringLiteral("PNG Files (*.png)"));
     skinMugshotTrueName = chosen;
     label->setText(chosen.isEmpty() ? defaultText : bracketedNames({chosen}));
 }

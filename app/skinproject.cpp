@@ -40,13 +40,14 @@ SkinGrid defaultGrid()
 
 QStringList baseSounds()
 {
-    return {"BOSSPAIN.wav", "CRITDIE.wav",  "CRITIHIT.wav", "dsnone.wav", "FATLAND.wav",
+    return {"BOSSPAIN.wav", "CRITDIE.wav",  "CRITIHIT.wav", "dsnone.wav",  "FATLAND.wav",
             "LAND.wav",     "MEGADEAT.wav", "MEGAPAIN.wav", "MM2LAND.wav", "mm2pain.wav",
             "MM3PAIN.wav",  "MM4PAIN.wav",  "MM6LAND.wav"};
 }
 
 const std::array<SoundCategory, soundCategoryCount>& soundCategories()
 {
+    // clang-format off
     static const std::array<SoundCategory, soundCategoryCount> categories = {{
         {"landing", "Landing Sound(s):", "[LAND.wav]", "land", "LAND", {"*land", "*usefail"}},
         {"heavy landing", "Heavy Landing Sound(s):", "[MM6LAND.wav]", "grunt", "MM6LAND", {"*grunt"}},
@@ -60,6 +61,7 @@ const std::array<SoundCategory, soundCategoryCount>& soundCategories()
         {"jump", "Jump Sound(s):", "[dsnone.wav]", "jump", "dsnone", {"*jump"}},
         {"taunt", "Taunt Sound(s):", "[dsnone.wav]", "taunt", "dsnone", {"*taunt"}},
     }};
+    // clang-format on
     return categories;
 }
 

@@ -20,13 +20,13 @@ namespace skinproject {
 // The 29 frame characters in ascending character code.
 extern const QString frameCharacters;
 
-QStringList defaultFrameList();   // "A" .. "H"
-SkinGrid defaultGrid();           // 232 entries, each with its own pair
-QStringList baseSounds();         // the game's own sound files, in order
+QStringList defaultFrameList();  // "A" .. "H"
+SkinGrid defaultGrid();          // 232 entries, each with its own pair
+QStringList baseSounds();        // the game's own sound files, in order
 
-extern const QString defaultClassName;   // "Megaman"
-extern const QString defaultGender;      // "Male"
-const QStringList& genderWords();        // "Male", "Female", "Other"
+extern const QString defaultClassName;  // "Megaman"
+extern const QString defaultGender;     // "Male"
+const QStringList& genderWords();       // "Male", "Female", "Other"
 constexpr int defaultRotationMode = 5;
 extern const QString firstPreviewImage;  // ".baseassets/BLS7A1.png"
 

@@ -116,7 +116,8 @@ QImage drawSprite(char frame, int angleIndex, bool crouching)
 
     // Frame letter and rotation number, as the sprite's name would carry them.
     const int rotation = ((8 - angleIndex) % 8) + 1;
-    drawText(image, 1, 1, QString(QChar(frame)) + QString::number(rotation), qRgba(255, 255, 255, 255));
+    drawText(image, 1, 1, QString(QChar(frame)) + QString::number(rotation),
+             qRgba(255, 255, 255, 255));
     if (crouching)
         drawText(image, 1, 7, QStringLiteral("C"), qRgba(255, 255, 255, 255));
 
@@ -163,7 +164,8 @@ int main(int argc, char** argv)
             const QString suffix = QString(frame) + QString::number(angle + 1) + ".png";
             for (bool crouching : {false, true}) {
                 const QString name = (crouching ? "BLSC" : "BLS7") + suffix;
-                if (!drawSprite(frame.toLatin1(), angle, crouching).save(out.filePath(name), "PNG")) {
+                if (!drawSprite(frame.toLatin1(), angle, crouching)
+                         .save(out.filePath(name), "PNG")) {
                     std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
                     return 1;
                 }

@@ -33,11 +33,13 @@ int main(int argc, char** argv)
             return 2;
         }
         const QString folder = QStringLiteral("%1x%1/apps").arg(size);
-        const QString file = out.filePath(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+        const QString file =
+            out.filePath(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
         // Premultiplied, so that smoothing does not bleed colour into the
         // transparent corners.
-        const QImage icon = source.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                                .scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage icon =
+            source.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                .scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (!out.mkpath(folder) || !icon.save(file, "PNG")) {
             std::fprintf(stderr, "makeicons: cannot write %s\n", qPrintable(file));
             return 1;

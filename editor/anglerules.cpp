@@ -33,10 +33,8 @@ SliderMove rotationModeChosen(int rotationMode, bool invert, int angleIndex)
 {
     const Range range = angleRange(rotationMode, invert);
     switch (rotationMode) {
-    case 1:
-        return {range, 0};
-    case 8:
-        return {range, angleIndex == 8 ? std::optional<int>(0) : std::nullopt};
+    case 1: return {range, 0};
+    case 8: return {range, angleIndex == 8 ? std::optional<int>(0) : std::nullopt};
     default: {
         // An angle on the half now offered stays; one on the other half is mirrored.
         const bool otherHalf = invert ? angleIndex <= 4 : angleIndex >= 4;

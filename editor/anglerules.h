@@ -21,8 +21,8 @@ struct SliderMove {
 };
 
 Range angleRange(int rotationMode, bool invert);
-int angleDigit(int angleIndex);            // 8 (360 degrees) uses the images of 0
-QString angleCaption(int angleIndex);      // "45°"
+int angleDigit(int angleIndex);        // 8 (360 degrees) uses the images of 0
+QString angleCaption(int angleIndex);  // "45°"
 
 // The invert switch changed; nothing moves outside mode 5.
 std::optional<SliderMove> invertSwitched(int rotationMode, bool checked, int angleIndex);

@@ -142,16 +142,12 @@ void MainWindow::addSkinFrameButton()
     const QString typed = skinFrameToAdd->text();
     skinFrameToAdd->clear();
     switch (framelist::addFrame(skinFrameButton, typed)) {
-    case framelist::AddOutcome::NothingTyped:
-        return;
+    case framelist::AddOutcome::NothingTyped: return;
     case framelist::AddOutcome::AlreadyAdded:
         showError(this, framelist::alreadyAddedMessage);
         return;
-    case framelist::AddOutcome::Invalid:
-        showError(this, framelist::invalidMessage);
-        return;
-    case framelist::AddOutcome::Added:
-        break;
+    case framelist::AddOutcome::Invalid: showError(this, framelist::invalidMessage); return;
+    case framelist::AddOutcome::Added: break;
     }
     const int value = skinFrame->value();
     skinFrame->setRange(0, framelist::sliderMaximumFor(skinFrameButton.size()));
@@ -212,8 +208,8 @@ void MainWindow::updateSkinFrameButtons()
 
 void MainWindow::updateInvert(int state)
 {
-    if (const auto move =
-            anglerules::invertSwitched(skinRotationChoice, state == Qt::Checked, skinAngle->value()))
+    if (const auto move = anglerules::invertSwitched(skinRotationChoice, state == Qt::Checked,
+                                                     skinAngle->value()))
         applyMove(skinAngle, *move);
 }
 
@@ -223,7 +219,7 @@ void MainWindow::updateRotations(QAbstractButton* b)
         return;
     skinRotationChoice = buttongroup2->id(b);
     applyMove(skinAngle, anglerules::rotationModeChosen(skinRotationChoice, skinInvert->isChecked(),
-                                                         skinAngle->value()));
+                                                        skinAngle->value()));
 }
 
 void MainWindow::updateCrouch()

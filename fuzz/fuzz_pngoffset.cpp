@@ -148,23 +148,21 @@ QByteArray fromScript(Script s, qint32 x, qint32 y)
         const uint8_t step = s.byte();
         const bool goodCrc = !(step & 8);
         switch (step & 7) {
-            case 0: appendChunk(png, "grAb", offsetData(x, y), goodCrc); break;
-            case 1: appendChunk(png, "grAb", s.bytes(8), goodCrc); break;
-            case 2: appendChunk(png, "grAb", s.bytes(s.byte()), goodCrc); break;
-            case 3: appendChunk(png, "IDAT", s.bytes(s.byte()), goodCrc); break;
-            case 4: appendChunk(png, "IEND", QByteArray(), goodCrc); break;
-            case 5:
-                appendChunk(png, "tEXt", QByteArray("grAb\0", 5) + grabChunk(x, y), goodCrc);
-                break;
-            case 6: {
-                const QByteArray type = s.bytes(4);
-                appendChunk(png, type.constData(), s.bytes(s.byte()), goodCrc);
-                break;
-            }
-            default:  // a length that the rest of the file may not hold
-                appendBigEndian(png, quint32(s.byte()) << (8 * (s.byte() % 4)));
-                png.append(s.bytes(4));
-                break;
+        case 0: appendChunk(png, "grAb", offsetData(x, y), goodCrc); break;
+        case 1: appendChunk(png, "grAb", s.bytes(8), goodCrc); break;
+        case 2: appendChunk(png, "grAb", s.bytes(s.byte()), goodCrc); break;
+        case 3: appendChunk(png, "IDAT", s.bytes(s.byte()), goodCrc); break;
+        case 4: appendChunk(png, "IEND", QByteArray(), goodCrc); break;
+        case 5: appendChunk(png, "tEXt", QByteArray("grAb\0", 5) + grabChunk(x, y), goodCrc); break;
+        case 6: {
+            const QByteArray type = s.bytes(4);
+            appendChunk(png, type.constData(), s.bytes(s.byte()), goodCrc);
+            break;
+        }
+        default:  // a length that the rest of the file may not hold
+            appendBigEndian(png, quint32(s.byte()) << (8 * (s.byte() % 4)));
+            png.append(s.bytes(4));
+            break;
         }
     }
     return png;
@@ -275,35 +273,34 @@ void checkSetInFile(const QByteArray& png, qint32 x, qint32 y, FileCase fileCase
     struct stat info {};
     const bool exists = stat(nativePath.constData(), &info) == 0;
     switch (fileCase) {
-        case FileCase::InPlace:
-            if (changes)
-                FUZZ_REQUIRE(result == PngOffset::Result::Written,
-                             "a file that needs the offsets is not written" + what());
-            else if (looksLikePng(png))
-                FUZZ_REQUIRE(result == PngOffset::Result::Unchanged,
-                             "a file that holds the offsets is not Unchanged" + what());
-            else
-                FUZZ_REQUIRE(result == PngOffset::Result::Failed,
-                             "a file that is not a PNG did not fail" + what());
-            FUZZ_REQUIRE(fuzzsupport::readFile(path) == expected,
-                         "the file does not hold what apply() gives" + what());
-            break;
-        case FileCase::WriteFails:
-            if (changes)
-                FUZZ_REQUIRE(result == PngOffset::Result::Failed,
-                             "a write past the size limit did not fail" + what());
-            FUZZ_REQUIRE(fuzzsupport::readFile(path) == png,
-                         "a failed write changed the file" + what());
-            break;
-        case FileCase::Missing:
+    case FileCase::InPlace:
+        if (changes)
+            FUZZ_REQUIRE(result == PngOffset::Result::Written,
+                         "a file that needs the offsets is not written" + what());
+        else if (looksLikePng(png))
+            FUZZ_REQUIRE(result == PngOffset::Result::Unchanged,
+                         "a file that holds the offsets is not Unchanged" + what());
+        else
             FUZZ_REQUIRE(result == PngOffset::Result::Failed,
-                         "a missing file did not fail" + what());
-            FUZZ_REQUIRE(!exists, "a missing file was created" + what());
-            break;
-        case FileCase::Folder:
-            FUZZ_REQUIRE(result == PngOffset::Result::Failed, "a folder did not fail" + what());
-            FUZZ_REQUIRE(exists && S_ISDIR(info.st_mode), "the folder was replaced" + what());
-            break;
+                         "a file that is not a PNG did not fail" + what());
+        FUZZ_REQUIRE(fuzzsupport::readFile(path) == expected,
+                     "the file does not hold what apply() gives" + what());
+        break;
+    case FileCase::WriteFails:
+        if (changes)
+            FUZZ_REQUIRE(result == PngOffset::Result::Failed,
+                         "a write past the size limit did not fail" + what());
+        FUZZ_REQUIRE(fuzzsupport::readFile(path) == png,
+                     "a failed write changed the file" + what());
+        break;
+    case FileCase::Missing:
+        FUZZ_REQUIRE(result == PngOffset::Result::Failed, "a missing file did not fail" + what());
+        FUZZ_REQUIRE(!exists, "a missing file was created" + what());
+        break;
+    case FileCase::Folder:
+        FUZZ_REQUIRE(result == PngOffset::Result::Failed, "a folder did not fail" + what());
+        FUZZ_REQUIRE(exists && S_ISDIR(info.st_mode), "the folder was replaced" + what());
+        break;
     }
     if (result == PngOffset::Result::Failed)
         FUZZ_REQUIRE(!error.isEmpty(), "a failure without a reason" + what());

@@ -14,6 +14,7 @@
 
 #include "fuzz/fuzzsupport.h"
 #include "slicer/sheetslicer.h"
+#include "slicer/transparentsheet.h"
 #include "tests/slicer/literalslicer.h"
 
 #include <QDir>
@@ -68,11 +69,18 @@ void compareWithRules(const QString& sheetPath, const QString& scratch,
     if (result.boxes.isEmpty())
         return;
     const Box& box = result.boxes.last();
-    const sheetslicer::PieceResult piece = sheetslicer::cropPiece(scratch, box);
-    FUZZ_REQUIRE(piece.ok, "cropping a found box failed: " + piece.error);
-    FUZZ_REQUIRE(piece.path == sheetslicer::piecePath(scratch, 0), "first piece is " + piece.path);
+    // A pick: the kept sheet cropped, saved as the next piece.
+    TransparentSheet kept;
+    kept.keep(sheetslicer::transparentPath(scratch), result.transparent);
+    QString error;
+    const QImage piece = kept.crop(box, &error);
+    FUZZ_REQUIRE(!piece.isNull(), "cropping a found box failed: " + error);
+    const QString piecePath = sheetslicer::nextPiecePath(scratch);
+    FUZZ_REQUIRE(piecePath == sheetslicer::piecePath(scratch, 0), "first piece is " + piecePath);
+    FUZZ_REQUIRE(sheetslicer::writePiece(piece, piecePath, &error),
+                 "writing a piece failed: " + error);
     const QRect rect(QPoint(box.minX, box.minY), QPoint(box.maxX, box.maxY));
-    FUZZ_REQUIRE(rgba(QImage(piece.path)) == literal.transparent.copy(rect),
+    FUZZ_REQUIRE(rgba(QImage(piecePath)) == literal.transparent.copy(rect),
                  QStringLiteral("the piece is not the box's part of the transparent image"));
 }
 

@@ -1,8 +1,8 @@
 #include "fuzz/fuzzsupport.h"
 
 #include <QFile>
-#include <QtGlobal>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <sanitizer/common_interface_defs.h>
 

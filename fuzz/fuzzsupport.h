@@ -26,8 +26,8 @@ void writeFile(const QString& path, const QByteArray& bytes);
 }  // namespace fuzzsupport
 
 // Checks a property of the input; the message is only built when it fails.
-#define FUZZ_REQUIRE(holds, message)      \
-    do {                                  \
-        if (!(holds))                     \
-            ::fuzzsupport::fail(message); \
+#define FUZZ_REQUIRE(holds, message)                                                               \
+    do {                                                                                           \
+        if (!(holds))                                                                              \
+            ::fuzzsupport::fail(message);                                                          \
     } while (false)

@@ -51,13 +51,13 @@ QByteArray encode(const QImage& image, Flavour flavour)
     const int w = image.width(), h = image.height();
     int type = PNG_COLOR_TYPE_RGBA, depth = 8;
     switch (flavour) {
-        case Flavour::Rgb: type = PNG_COLOR_TYPE_RGB; break;
-        case Flavour::Palette: type = PNG_COLOR_TYPE_PALETTE; break;
-        case Flavour::Grey: type = PNG_COLOR_TYPE_GRAY; break;
-        case Flavour::GreyAlpha: type = PNG_COLOR_TYPE_GRAY_ALPHA; break;
-        case Flavour::Grey1: type = PNG_COLOR_TYPE_GRAY, depth = 1; break;
-        case Flavour::Rgba16: depth = 16; break;
-        default: break;
+    case Flavour::Rgb: type = PNG_COLOR_TYPE_RGB; break;
+    case Flavour::Palette: type = PNG_COLOR_TYPE_PALETTE; break;
+    case Flavour::Grey: type = PNG_COLOR_TYPE_GRAY; break;
+    case Flavour::GreyAlpha: type = PNG_COLOR_TYPE_GRAY_ALPHA; break;
+    case Flavour::Grey1: type = PNG_COLOR_TYPE_GRAY, depth = 1; break;
+    case Flavour::Rgba16: depth = 16; break;
+    default: break;
     }
     const bool interlaced = flavour == Flavour::Interlaced;
     png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), depth, type,
@@ -87,32 +87,31 @@ QByteArray encode(const QImage& image, Flavour flavour)
         for (int x = 0; x < w; ++x) {
             const QRgb c = image.pixel(x, y);
             switch (flavour) {
-                case Flavour::Rgb:
-                    row.insert(row.end(),
-                               {png_byte(qRed(c)), png_byte(qGreen(c)), png_byte(qBlue(c))});
-                    break;
-                case Flavour::Palette:
-                    row.push_back(
-                        png_byte(std::find(colours.begin(), colours.end(), c) - colours.begin()));
-                    break;
-                case Flavour::Grey: row.push_back(png_byte(qRed(c))); break;
-                case Flavour::GreyAlpha:
-                    row.insert(row.end(), {png_byte(qRed(c)), png_byte(qAlpha(c))});
-                    break;
-                case Flavour::Grey1:
-                    if (x % 8 == 0)
-                        row.push_back(0);
-                    if (qRed(c) >= 128)
-                        row.back() |= png_byte(0x80 >> (x % 8));
-                    break;
-                case Flavour::Rgba16:
-                    for (int v : {qRed(c), qGreen(c), qBlue(c), qAlpha(c)})
-                        row.insert(row.end(), {png_byte(v), png_byte(v)});
-                    break;
-                default:
-                    row.insert(row.end(), {png_byte(qRed(c)), png_byte(qGreen(c)),
-                                           png_byte(qBlue(c)), png_byte(qAlpha(c))});
-                    break;
+            case Flavour::Rgb:
+                row.insert(row.end(), {png_byte(qRed(c)), png_byte(qGreen(c)), png_byte(qBlue(c))});
+                break;
+            case Flavour::Palette:
+                row.push_back(
+                    png_byte(std::find(colours.begin(), colours.end(), c) - colours.begin()));
+                break;
+            case Flavour::Grey: row.push_back(png_byte(qRed(c))); break;
+            case Flavour::GreyAlpha:
+                row.insert(row.end(), {png_byte(qRed(c)), png_byte(qAlpha(c))});
+                break;
+            case Flavour::Grey1:
+                if (x % 8 == 0)
+                    row.push_back(0);
+                if (qRed(c) >= 128)
+                    row.back() |= png_byte(0x80 >> (x % 8));
+                break;
+            case Flavour::Rgba16:
+                for (int v : {qRed(c), qGreen(c), qBlue(c), qAlpha(c)})
+                    row.insert(row.end(), {png_byte(v), png_byte(v)});
+                break;
+            default:
+                row.insert(row.end(), {png_byte(qRed(c)), png_byte(qGreen(c)), png_byte(qBlue(c)),
+                                       png_byte(qAlpha(c))});
+                break;
             }
         }
     }

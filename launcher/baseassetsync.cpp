@@ -31,7 +31,8 @@ bool checksum(const QString& path, QByteArray* hex)
 // whatever a hand-edited manifest says.
 bool isPlainName(const QString& name)
 {
-    return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/'));
+    return !name.isEmpty() && !name.startsWith(QLatin1Char('.'))
+           && !name.contains(QLatin1Char('/'));
 }
 
 QString cannotRead(const QString& path)

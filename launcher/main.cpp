@@ -37,7 +37,8 @@ bool displayAvailable()
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform.startsWith("offscreen") || platform.startsWith("minimal"))
         return false;
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return !qEnvironmentVariableIsEmpty("DISPLAY")
+           || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 // On the terminal always; in a box as well when started from a desktop menu,
@@ -64,13 +65,16 @@ int main(int, char**)
     // through a symbolic link or a relative PATH entry.
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     const QDir binDir = QFileInfo(self).absoluteDir();
-    const QString program = QDir::cleanPath(binDir.filePath(QStringLiteral(MORVADEL_PROGRAM_FROM_BINDIR)));
-    const QString assets = QDir::cleanPath(binDir.filePath(QStringLiteral(MORVADEL_BASEASSETS_FROM_BINDIR)));
+    const QString program =
+        QDir::cleanPath(binDir.filePath(QStringLiteral(MORVADEL_PROGRAM_FROM_BINDIR)));
+    const QString assets =
+        QDir::cleanPath(binDir.filePath(QStringLiteral(MORVADEL_BASEASSETS_FROM_BINDIR)));
     const QString icon = QDir(assets).filePath(QStringLiteral("brolm.ico"));
     if (self.isEmpty())
         return fail(QStringLiteral("Cannot find where morvadel is installed."), icon);
 
-    const QString location = WorkingFolder::locate(qgetenv("XDG_DATA_HOME"), qgetenv("HOME"), passwordHome());
+    const QString location =
+        WorkingFolder::locate(qgetenv("XDG_DATA_HOME"), qgetenv("HOME"), passwordHome());
     if (location.isEmpty())
         return fail(QStringLiteral("Cannot find the home folder: HOME is not set."), icon);
     WorkingFolder folder(location);
@@ -83,7 +87,8 @@ int main(int, char**)
     if (::chdir(folderName.constData()) != 0) {
         const int reason = errno;
         return fail(QStringLiteral("Cannot enter the folder %1: %2.")
-                        .arg(messagetext::quoted(folder.path()), QString::fromLocal8Bit(std::strerror(reason))),
+                        .arg(messagetext::quoted(folder.path()),
+                             QString::fromLocal8Bit(std::strerror(reason))),
                     icon);
     }
     const QByteArray programName = QFile::encodeName(program);
@@ -91,7 +96,8 @@ int main(int, char**)
     char* const argv[] = {name, nullptr};
     ::execv(programName.constData(), argv);
     const int reason = errno;
-    return fail(QStringLiteral("Cannot start %1: %2.")
-                    .arg(messagetext::quoted(program), QString::fromLocal8Bit(std::strerror(reason))),
-                icon);
+    return fail(
+        QStringLiteral("Cannot start %1: %2.")
+            .arg(messagetext::quoted(program), QString::fromLocal8Bit(std::strerror(reason))),
+        icon);
 }

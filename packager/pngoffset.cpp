@@ -32,7 +32,7 @@ quint32 crcOf(const char* data, int length)
 }
 
 struct Found {
-    qint64 pos;     // of the length field
+    qint64 pos;      // of the length field
     quint32 length;  // of the data
 };
 
@@ -87,10 +87,10 @@ PngOffset::Edit PngOffset::apply(const QByteArray& png, qint32 xOffset, qint32 y
     const QVector<Found> found = grabChunks(png);
     // Comparing the whole 20 bytes also checks the CRC, so a damaged chunk
     // with the right numbers is mended rather than kept.
-    const bool unchanged =
-        found.isEmpty() ? (xOffset == 0 && yOffset == 0)
-                        : std::all_of(found.begin(), found.end(),
-                                      [&](const Found& f) { return holds(png, f, wanted); });
+    const bool unchanged = found.isEmpty()
+                               ? (xOffset == 0 && yOffset == 0)
+                               : std::all_of(found.begin(), found.end(),
+                                             [&](const Found& f) { return holds(png, f, wanted); });
     if (unchanged) {
         edit.status = Status::Unchanged;
         return edit;

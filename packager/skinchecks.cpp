@@ -15,11 +15,11 @@
 // packager then leaves out what the warning was about, because that part
 // lacks one of the two values it needs.
 
+using messagetext::quoted;
 using textrules::codePointLength;
 using textrules::hasControlCharacter;
 using textrules::isAscii;
 using textrules::isAsciiName;
-using messagetext::quoted;
 
 namespace {
 

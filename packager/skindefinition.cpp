@@ -34,8 +34,8 @@ QString SkinDefinition::texturesText(const QString& mugshotSpriteName, const QSt
     const QString patch = skinproject::stemOf(mugshotPath);
     QStringList lines;
     for (const char* suffix : {"ST00", "ST01", "ST02", "GOD0", "DEAD0", "QUAD"})
-        lines << "graphic " + mugshotSpriteName + suffix
-                     + ",32,32{XScale 4.0 YScale 4.0 Patch " + patch + ",0,0}";
+        lines << "graphic " + mugshotSpriteName + suffix + ",32,32{XScale 4.0 YScale 4.0 Patch "
+                     + patch + ",0,0}";
     return LumpText::join(lines, true);
 }
 

@@ -24,6 +24,5 @@ public:
     // its own file name and writes <staging>/TEXTURES.txt. Without: nothing.
     static bool writeMugshot(const SkinInput& input, const QString& stagingPath, QString* error);
     // Writes <staging>/SKININFO.txt, then <staging>/README.txt.
-    static bool writeDefinition(const SkinInput& input, const QString& stagingPath,
-                                QString* error);
+    static bool writeDefinition(const SkinInput& input, const QString& stagingPath, QString* error);
 };

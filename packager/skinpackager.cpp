@@ -125,8 +125,7 @@ SkinPackager::Result SkinPackager::package(const SkinInput& input, const QString
         return failed(QStringLiteral("Please try processing skin again.\n") + error);
 
     if (!SkinDefinition::writeMugshot(input, staging, &error)
-        || !SpriteExport::run(input, staging, &error)
-        || !SndInfo::write(input, staging, &error))
+        || !SpriteExport::run(input, staging, &error) || !SndInfo::write(input, staging, &error))
         return failed(error);
 
     // Only empty folders go; one that holds files is archived with them.

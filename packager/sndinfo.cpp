@@ -67,8 +67,8 @@ bool SndInfo::isBuiltIn(const QString& path)
 
 QMap<QString, QString> SndInfo::soundFileNames(const SkinInput::SoundLists& sounds)
 {
-    QMap<QString, QString> names;       // path -> name in sounds/
-    QMap<QString, QString> holderOf;    // lower-case name -> path copied under it
+    QMap<QString, QString> names;     // path -> name in sounds/
+    QMap<QString, QString> holderOf;  // lower-case name -> path copied under it
     for (const QStringList& list : sounds) {
         for (const QString& path : list) {
             if (isBuiltIn(path) || names.contains(path))
@@ -110,8 +110,8 @@ QString SndInfo::text(const QString& displayName, const QString& genderWord,
             if (isBuiltIn(path))
                 lines << soundNames.last() + ' ' + stemOf(path);
             else
-                lines << soundNames.last() + " \"sounds/"
-                             + fileNames.value(path, fileNameOf(path)) + '"';
+                lines << soundNames.last() + " \"sounds/" + fileNames.value(path, fileNameOf(path))
+                             + '"';
         }
         lines << "$random " + group + " { " + soundNames.join(' ') + " }";
         for (const QString& alias : category.aliases)

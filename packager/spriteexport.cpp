@@ -75,8 +75,7 @@ bool SpriteExport::writeSprite(const QString& source, const QString& target, QSt
         return false;
     case PngOffset::Status::Unchanged:
         return FileCopy::write(target, file.bytes, file, true, error);
-    case PngOffset::Status::Changed:
-        break;
+    case PngOffset::Status::Changed: break;
     }
     return FileCopy::write(target, edit.bytes, file, false, error);
 }

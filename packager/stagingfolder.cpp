@@ -47,7 +47,7 @@ bool StagingFolder::makeFolder(const QString& path, QString* error)
     if (fs::create_directory(nativepath::from(path), code))
         return true;
     // No error but no folder made: something already has that name.
-    *error = messagetext::cannotCreateFolder(
-        path, code ? reasonOf(code) : messagetext::systemReason(EEXIST));
+    *error = messagetext::cannotCreateFolder(path, code ? reasonOf(code)
+                                                        : messagetext::systemReason(EEXIST));
     return false;
 }

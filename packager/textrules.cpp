@@ -6,8 +6,7 @@ int codePointLength(const QString& text)
 {
     int length = 0;
     for (int i = 0; i < text.size(); ++i, ++length) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size()
-            && text.at(i + 1).isLowSurrogate())
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             ++i;
     }
     return length;

@@ -35,6 +35,6 @@ FileStamp FileStamp::ofDescriptor(int fd)
 
 bool FileStamp::operator==(const FileStamp& o) const
 {
-    return valid_ == o.valid_ && size_ == o.size_ && mtimeSec_ == o.mtimeSec_ &&
-           mtimeNsec_ == o.mtimeNsec_ && inode_ == o.inode_ && device_ == o.device_;
+    return valid_ == o.valid_ && size_ == o.size_ && mtimeSec_ == o.mtimeSec_
+           && mtimeNsec_ == o.mtimeNsec_ && inode_ == o.inode_ && device_ == o.device_;
 }

@@ -112,9 +112,9 @@ Outcome decodeWithSpng(QFile& file, QImage* image, QString* reason)
         *reason = noMemory(size);
         return Outcome::Failed;
     }
-    if (const int code = spng_decode_image(ctx.get(), decoded.bits(), size_t(decoded.sizeInBytes()),
-                                           wide ? SPNG_FMT_RGBA16 : SPNG_FMT_RGBA8,
-                                           SPNG_DECODE_TRNS))
+    if (const int code =
+            spng_decode_image(ctx.get(), decoded.bits(), size_t(decoded.sizeInBytes()),
+                              wide ? SPNG_FMT_RGBA16 : SPNG_FMT_RGBA8, SPNG_DECODE_TRNS))
         return failure(code);
     if (wide) {
         decoded = std::move(decoded).convertToFormat(QImage::Format_RGBA8888);
@@ -159,20 +159,18 @@ QImage readRgba(const QString& path, QString* reason, FileStamp* stamp)
     // Told apart first, since a decoder that meets another format only says
     // that its data ended or made no sense.
     char signature[8];
-    if (file.peek(signature, sizeof signature) != qint64(sizeof signature) ||
-        png_sig_cmp(reinterpret_cast<png_const_bytep>(signature), 0, sizeof signature) != 0) {
-        *reason = file.error() == QFileDevice::NoError ? QStringLiteral("the file is not a PNG image")
-                                                       : file.errorString();
+    if (file.peek(signature, sizeof signature) != qint64(sizeof signature)
+        || png_sig_cmp(reinterpret_cast<png_const_bytep>(signature), 0, sizeof signature) != 0) {
+        *reason = file.error() == QFileDevice::NoError
+                      ? QStringLiteral("the file is not a PNG image")
+                      : file.errorString();
         return QImage();
     }
     QImage image;
     QString spngReason;
     switch (decodeWithSpng(file, &image, &spngReason)) {
-    case Outcome::Decoded:
-        break;
-    case Outcome::Failed:
-        *reason = spngReason;
-        return QImage();
+    case Outcome::Decoded: break;
+    case Outcome::Failed: *reason = spngReason; return QImage();
     case Outcome::LeftToQt:
         image = decodeWithQt(file, reason);
         if (image.isNull()) {

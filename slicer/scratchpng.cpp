@@ -68,7 +68,8 @@ bool writeChunk(png_structp png, const char* name, const uchar* data, size_t len
 class IdatWriter {
 public:
     explicit IdatWriter(png_structp png)
-        : png_(png), stream_(new isal_zstream), levelBuffer_(ISAL_DEF_LVL1_DEFAULT), out_(chunkBytes)
+        : png_(png), stream_(new isal_zstream), levelBuffer_(ISAL_DEF_LVL1_DEFAULT),
+          out_(chunkBytes)
     {
         isal_deflate_init(stream_.get());
         stream_->level = 1;
@@ -90,8 +91,8 @@ public:
                 return false;
             if (isal_deflate(stream_.get()) != COMP_OK)
                 return false;
-            const bool done = last ? stream_->internal_state.state == ZSTATE_END
-                                   : stream_->avail_in == 0;
+            const bool done =
+                last ? stream_->internal_state.state == ZSTATE_END : stream_->avail_in == 0;
             if (done && stream_->avail_out > 0)
                 break;
         }

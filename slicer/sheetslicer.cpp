@@ -3,8 +3,8 @@
 #include "app/messagetext.h"
 #include "slicer/pngreader.h"
 #include "slicer/scratchpng.h"
-#include "slicer/sheetbuffer.h"
 #include "slicer/segmentation.h"
+#include "slicer/sheetbuffer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -109,10 +109,9 @@ SliceResult slice(const QString& sheetPath, const QString& scratchDir)
         drawnWritten = std::async(concurrently, [&, transparentDone = transparentWritten] {
             if (!transparentDone.get().isEmpty())
                 return QString();
-            return writeScratch(transparent, drawnPath(scratchDir),
-                                [&claimed, marker](int y, quint32* row) {
-                                    claimed.paintRow(y, row, marker);
-                                });
+            return writeScratch(
+                transparent, drawnPath(scratchDir),
+                [&claimed, marker](int y, quint32* row) { claimed.paintRow(y, row, marker); });
         });
 
     QImage bordered = sheetbuffer::copy(transparent);

@@ -21,10 +21,10 @@ QString nextPiecePath(const QString& scratchDir);
 
 struct SliceResult {
     bool ok = false;
-    QString error;        // names the file and the problem
-    QList<Box> boxes;     // in the order found
-    QImage transparent;   // the sheet after background removal, Format_RGBA8888
-    QImage bordered;      // the outlined sheet, for the selector, Format_RGBA8888
+    QString error;       // names the file and the problem
+    QList<Box> boxes;    // in the order found
+    QImage transparent;  // the sheet after background removal, Format_RGBA8888
+    QImage bordered;     // the outlined sheet, for the selector, Format_RGBA8888
 };
 
 // Decodes the sheet, converts it to 8-bit RGBA, removes its background and

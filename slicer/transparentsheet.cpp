@@ -31,8 +31,8 @@ QImage TransparentSheet::crop(const Box& box, QString* error)
 {
     const FileStamp now = FileStamp::of(path_);
     if (!now.isValid()) {
-        *error = openAgain(QStringLiteral("The scratch image %1 is gone.")
-                               .arg(messagetext::quoted(path_)));
+        *error = openAgain(
+            QStringLiteral("The scratch image %1 is gone.").arg(messagetext::quoted(path_)));
         return QImage();
     }
     if (now != stamp_ || image_.isNull()) {

@@ -68,8 +68,7 @@ int pack(const QString& jsonPath, const QString& outFolder, const QString& baseA
         printError(messagetext::cannotCreateFolder(outFolder));
         return failure;
     }
-    const QString destination =
-        SkinPackager::destinationPath(outFolder, reading.input.displayName);
+    const QString destination = SkinPackager::destinationPath(outFolder, reading.input.displayName);
     // A staging folder of this run's own: runs side by side, or beside the
     // window, never share one.
     QTemporaryDir staging;

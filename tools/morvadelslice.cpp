@@ -35,8 +35,8 @@ QString pieceName(const QString& stem, int index)
 QByteArray boxesJson(const QString& sheetName, const QSize& size, const QList<Box>& boxes,
                      const QString& stem)
 {
-    QByteArray json = "{\n  \"sheet\": " + jsonString(sheetName) + ",\n  \"width\": "
-                      + QByteArray::number(size.width()) + ",\n  \"height\": "
+    QByteArray json = "{\n  \"sheet\": " + jsonString(sheetName)
+                      + ",\n  \"width\": " + QByteArray::number(size.width()) + ",\n  \"height\": "
                       + QByteArray::number(size.height()) + ",\n  \"boxes\": [";
     for (int i = 0; i < boxes.size(); ++i) {
         const Box& b = boxes.at(i);
@@ -55,7 +55,8 @@ bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return true;
-    *error = QStringLiteral("Cannot write %1: %2.").arg(messagetext::quoted(path), file.errorString());
+    *error =
+        QStringLiteral("Cannot write %1: %2.").arg(messagetext::quoted(path), file.errorString());
     return false;
 }
 
@@ -123,9 +124,9 @@ int main(int argc, char** argv)
         QStringLiteral("Cuts a spritesheet into one PNG file per sprite, as \"Open Spritesheet\" "
                        "finds them and a pick crops them, and lists their boxes in boxes.json."));
     parser.addPositionalArgument(QStringLiteral("SHEET.png"), QStringLiteral("The spritesheet."));
-    const QCommandLineOption out(
-        QStringLiteral("out"), QStringLiteral("Writes the sprites into <DIR>, made if missing."),
-        QStringLiteral("DIR"));
+    const QCommandLineOption out(QStringLiteral("out"),
+                                 QStringLiteral("Writes the sprites into <DIR>, made if missing."),
+                                 QStringLiteral("DIR"));
     const QCommandLineOption scratch(
         QStringLiteral("scratch"),
         QStringLiteral("Also writes the transparent, drawn and bordered sheets into <DIR>."));

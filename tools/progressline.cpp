@@ -15,8 +15,7 @@ constexpr std::chrono::milliseconds redrawEvery(250);
 
 }  // namespace
 
-ProgressLine::ProgressLine(const QString& text, std::FILE* stream,
-                           std::chrono::milliseconds delay)
+ProgressLine::ProgressLine(const QString& text, std::FILE* stream, std::chrono::milliseconds delay)
     : stream_(stream), delay_(delay), start_(std::chrono::steady_clock::now()), text_(text)
 {
     if (isatty(fileno(stream_)))

@@ -113,9 +113,9 @@ bool readFrames(Context& c, const QJsonValue& value)
     QStringList frames;
     for (const QChar frame : value.toString()) {
         if (!skinproject::frameCharacters.contains(frame))
-            return fail(c, place,
-                        QStringLiteral("'%1' is not a frame character (A to Z, [, ] or ^)")
-                            .arg(frame));
+            return fail(
+                c, place,
+                QStringLiteral("'%1' is not a frame character (A to Z, [, ] or ^)").arg(frame));
         if (frames.contains(QString(frame)))
             return fail(c, place, QStringLiteral("'%1' is listed twice").arg(frame));
         frames << QString(frame);
@@ -151,7 +151,7 @@ bool readSprites(Context& c, const QJsonValue& value)
             const QString slotPlace = place + '.' + slot.key();
             QString* target = slot.key() == QLatin1String("standing")    ? &paths.first
                               : slot.key() == QLatin1String("crouching") ? &paths.second
-                                                                          : nullptr;
+                                                                         : nullptr;
             if (!target)
                 return fail(c, slotPlace, QStringLiteral("unknown key"));
             if (!readPath(c, slot.value(), slotPlace, target))
@@ -191,9 +191,9 @@ bool readMember(Context& c, const QString& key, const QJsonValue& value)
 {
     SkinInput& in = c.reading->input;
     const std::pair<const char*, QString*> texts[] = {
-        {"authorName", &in.authorName},        {"displayName", &in.displayName},
-        {"spriteName", &in.spriteName},        {"crouchSpriteName", &in.crouchSpriteName},
-        {"className", &in.className},          {"mugshotSpriteName", &in.mugshotSpriteName},
+        {"authorName", &in.authorName}, {"displayName", &in.displayName},
+        {"spriteName", &in.spriteName}, {"crouchSpriteName", &in.crouchSpriteName},
+        {"className", &in.className},   {"mugshotSpriteName", &in.mugshotSpriteName},
     };
     for (const auto& text : texts) {
         if (key != QLatin1String(text.first))
@@ -243,8 +243,8 @@ QList<PathPlace> pathsInCheckOrder(const Context& c)
             for (const auto& slot : {std::make_pair(QStringLiteral("standing"), entry.first),
                                      std::make_pair(QStringLiteral("crouching"), entry.second)})
                 if (c.givenSlots.contains(key + '.' + slot.first))
-                    paths.append({QStringLiteral("sprites.%1.%2").arg(key, slot.first),
-                                  slot.second});
+                    paths.append(
+                        {QStringLiteral("sprites.%1.%2").arg(key, slot.first), slot.second});
         }
     }
     for (size_t category = 0; category < soundKeys.size(); ++category)

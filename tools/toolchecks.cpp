@@ -45,8 +45,7 @@ private:
 
 }  // namespace
 
-bool runToolChecks(const SkinInput& input, const QStringList& ownCrouching,
-                   CheckReporter& reporter)
+bool runToolChecks(const SkinInput& input, const QStringList& ownCrouching, CheckReporter& reporter)
 {
     if (ownCrouching.isEmpty() || !input.crouchSpriteName.isEmpty())
         return runSkinChecks(input, reporter);

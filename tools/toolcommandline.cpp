@@ -17,7 +17,8 @@ void print(std::FILE* stream, const QString& text)
 int usageError(const QString& problem)
 {
     const QString name = QCoreApplication::applicationName();
-    print(stderr, QStringLiteral("%1: %2\nTry '%1 --help' for more information.").arg(name, problem));
+    print(stderr,
+          QStringLiteral("%1: %2\nTry '%1 --help' for more information.").arg(name, problem));
     return failure;
 }
 
@@ -53,8 +54,8 @@ bool parse(QCommandLineParser& parser, const QStringList& arguments, int positio
         return false;
     }
     if (parser.isSet(version)) {
-        print(stdout, QCoreApplication::applicationName() + ' '
-                          + QCoreApplication::applicationVersion());
+        print(stdout,
+              QCoreApplication::applicationName() + ' ' + QCoreApplication::applicationVersion());
         *exitCode = success;
         return false;
     }

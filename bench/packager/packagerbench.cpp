@@ -40,8 +40,8 @@ void prepareSprites(SkinInput& input, QRandomGenerator& random)
             const QRgb colour = random.generate() | 0xff000000u;
             for (int y = 8; y < 64; ++y)
                 for (int x = 8 + y % 5; x < 40; ++x)
-                    image.setPixel(x, y, (random.bounded(6) == 0) ? random.generate() | 0xff000000u
-                                                                  : colour);
+                    image.setPixel(
+                        x, y, (random.bounded(6) == 0) ? random.generate() | 0xff000000u : colour);
             *slot = QStringLiteral(".tempassets/spritesheet_piece_%1.png").arg(n++);
             image.save(*slot, "PNG");
         }
@@ -54,7 +54,8 @@ void prepareSounds(SkinInput& input, QRandomGenerator& random)
     for (int i = 0; i < 8; ++i) {
         QByteArray bytes(100 * 1024, '\0');
         random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
-        const QString path = QDir::current().absoluteFilePath(QStringLiteral("audio/sound%1.ogg").arg(i));
+        const QString path =
+            QDir::current().absoluteFilePath(QStringLiteral("audio/sound%1.ogg").arg(i));
         QFile file(path);
         file.open(QIODevice::WriteOnly);
         file.write(bytes);

@@ -92,7 +92,8 @@ void print(const QString& sheetPath, const QImage& transparent, const QString& d
     std::printf("    writing the transparent scratch image (%.0f MB of pixels):\n",
                 megabytes(transparent.sizeInBytes()));
     const QString path = dir + QStringLiteral("/compressed.png");
-    const double zlibDefault = bestCpuMs([&] { writeWithZlib(transparent, path, Z_DEFAULT_STRATEGY); });
+    const double zlibDefault =
+        bestCpuMs([&] { writeWithZlib(transparent, path, Z_DEFAULT_STRATEGY); });
     std::printf("      zlib level 1 through libpng (before): %6.1f ms, %5.1f MB\n", zlibDefault,
                 megabytes(QFileInfo(path).size()));
     const double zlibRle = bestCpuMs([&] { writeWithZlib(transparent, path, Z_RLE); });
@@ -113,8 +114,8 @@ void print(const QString& sheetPath, const QImage& transparent, const QString& d
                 std::copy_n(transparent.constScanLine(y), rowBytes - 1,
                             in.begin() + size_t(y) * rowBytes + 1);
             }
-            size = libdeflate_zlib_compress(compressor, in.data(), in.size(), out.data(),
-                                            out.size());
+            size =
+                libdeflate_zlib_compress(compressor, in.data(), in.size(), out.data(), out.size());
         });
         libdeflate_free_compressor(compressor);
         std::printf("      libdeflate level 1 (data only):      %6.1f ms, %5.1f MB\n", ms,

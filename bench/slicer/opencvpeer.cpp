@@ -39,10 +39,9 @@ int open(const QString& sheetPath, const QString& outputDir)
     const cv::Rect whole(0, 0, sheet.cols, sheet.rows);
     for (int i = 1; i < count; ++i) {
         // The dilation widened every region by 2 pixels on each side.
-        const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT) + 2,
-                           stats.at<int>(i, cv::CC_STAT_TOP) + 2,
-                           stats.at<int>(i, cv::CC_STAT_WIDTH) - 4,
-                           stats.at<int>(i, cv::CC_STAT_HEIGHT) - 4);
+        const cv::Rect box(
+            stats.at<int>(i, cv::CC_STAT_LEFT) + 2, stats.at<int>(i, cv::CC_STAT_TOP) + 2,
+            stats.at<int>(i, cv::CC_STAT_WIDTH) - 4, stats.at<int>(i, cv::CC_STAT_HEIGHT) - 4);
         cv::rectangle(bordered, box & whole, cv::Scalar(255, 139, 214, 255), 1);
     }
     cv::imwrite(dir + "/spritesheet_bordered.png", bordered);

@@ -138,23 +138,23 @@ double pickMilliseconds(const QString& sheetPath, const QString& scratch, bool f
     const Box box = boxes.boxes.at(boxes.boxes.size() / 2);
     std::vector<double> times;
     for (int i = 0; i < 15; ++i) {
-        times.push_back(measure([&] {
-                            QString error;
-                            QImage piece;
-                            if (fromFile) {
-                                QImageReader reader(sheetslicer::transparentPath(scratch), "png");
-                                reader.setClipRect(QRect(QPoint(box.minX, box.minY),
-                                                         QPoint(box.maxX, box.maxY)));
-                                piece = reader.read().convertToFormat(QImage::Format_RGBA8888);
-                            } else {
-                                piece = opened.transparent.crop(box, &error);
-                            }
-                            if (piece.isNull() ||
-                                !sheetslicer::writePiece(piece, sheetslicer::nextPiecePath(scratch),
-                                                         &error))
-                                qFatal("%s", qPrintable(error));
-                        }).wall *
-                        1e3);
+        times.push_back(
+            measure([&] {
+                QString error;
+                QImage piece;
+                if (fromFile) {
+                    QImageReader reader(sheetslicer::transparentPath(scratch), "png");
+                    reader.setClipRect(
+                        QRect(QPoint(box.minX, box.minY), QPoint(box.maxX, box.maxY)));
+                    piece = reader.read().convertToFormat(QImage::Format_RGBA8888);
+                } else {
+                    piece = opened.transparent.crop(box, &error);
+                }
+                if (piece.isNull()
+                    || !sheetslicer::writePiece(piece, sheetslicer::nextPiecePath(scratch), &error))
+                    qFatal("%s", qPrintable(error));
+            }).wall
+            * 1e3);
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -294,8 +294,8 @@ int main(int argc, char** argv)
     std::printf("\n(5) segmentation (boxes and claimed pixels from the transparent sheet)\n");
     std::printf("    whole sheet: literal %8.1f ns/pixel, fast %6.2f ns/pixel, ratio %6.0fx; "
                 "same boxes: %s\n",
-                literalFull / fullPixels * 1e9, fastFull / fullPixels * 1e9,
-                literalFull / fastFull, sameFull ? "yes" : "NO");
+                literalFull / fullPixels * 1e9, fastFull / fullPixels * 1e9, literalFull / fastFull,
+                sameFull ? "yes" : "NO");
     std::printf("    %d x %d crop: literal %8.1f ns/pixel, fast %6.2f ns/pixel, ratio %6.0fx; "
                 "same boxes: %s\n",
                 cropSide, cropSide, onCrop[0].wall / cropPixels * 1e9,

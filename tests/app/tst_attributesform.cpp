@@ -53,6 +53,7 @@ Row soundRow(MainWindow& w, int i)
 
 }  // namespace
 
+// clang-format off
 void TestAttributesForm::textFields_data()
 {
     QTest::addColumn<QString>("field");
@@ -68,6 +69,7 @@ void TestAttributesForm::textFields_data()
     QTest::newRow("class") << "class" << "*Class:" << "Megaman" << toolkitLimit << "Megaman";
     QTest::newRow("mugshot") << "mugshot" << "Mugshot Sprite Name:" << "FCE" << 3 << "";
 }
+// clang-format on
 
 void TestAttributesForm::textFields()
 {
@@ -102,6 +104,7 @@ void TestAttributesForm::textFields()
     QCOMPARE(edit->text(), QString());
 }
 
+// clang-format off
 void TestAttributesForm::soundRows_data()
 {
     QTest::addColumn<int>("row");
@@ -120,6 +123,7 @@ void TestAttributesForm::soundRows_data()
     QTest::newRow("jump") << 6 << "Jump Sound(s):" << "[dsnone.wav]" << "Pick your jump sound(s)";
     QTest::newRow("taunt") << 7 << "Taunt Sound(s):" << "[dsnone.wav]" << "Pick your taunt sound(s)";
 }
+// clang-format on
 
 void TestAttributesForm::soundRows()
 {

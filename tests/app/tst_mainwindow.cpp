@@ -3,9 +3,9 @@
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/workdir.h"
 
+#include "slicer/spritesheetwindow.h"
 #include <QApplication>
 #include <QButtonGroup>
-#include "slicer/spritesheetwindow.h"
 #include <QCheckBox>
 #include <QDir>
 #include <QGridLayout>
@@ -37,6 +37,7 @@ void TestMainWindow::initTestCase()
     applyTheme(*qApp);
 }
 
+// clang-format off
 void TestMainWindow::startValues_data()
 {
     QTest::addColumn<QString>("what");
@@ -62,6 +63,7 @@ void TestMainWindow::startValues_data()
     QTest::newRow("boxes") << "boundingBoxes" << "0";
     QTest::newRow("selector") << "w" << "none";
 }
+// clang-format on
 
 void TestMainWindow::startValues()
 {

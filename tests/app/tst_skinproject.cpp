@@ -14,6 +14,7 @@ private slots:
     void pathParts();
 };
 
+// clang-format off
 void TestSkinProject::gridEntries_data()
 {
     QTest::addColumn<QString>("key");
@@ -26,6 +27,7 @@ void TestSkinProject::gridEntries_data()
         QTest::newRow(key) << key << ".baseassets/BLS7S1.png" << ".baseassets/BLSCS1.png";
     QTest::newRow("K3") << "K3" << ".baseassets/BLS7S4.png" << ".baseassets/BLSCS4.png";
 }
+// clang-format on
 
 void TestSkinProject::gridEntries()
 {
@@ -55,15 +57,16 @@ void TestSkinProject::gridHasEveryFrameAndAngle()
 
 void TestSkinProject::baseSoundsKeepTheirOrderAndCase()
 {
-    const QStringList expected = {"BOSSPAIN.wav", "CRITDIE.wav",  "CRITIHIT.wav", "dsnone.wav",
-                                  "FATLAND.wav",  "LAND.wav",     "MEGADEAT.wav", "MEGAPAIN.wav",
-                                  "MM2LAND.wav",  "mm2pain.wav",  "MM3PAIN.wav",  "MM4PAIN.wav",
+    const QStringList expected = {"BOSSPAIN.wav", "CRITDIE.wav", "CRITIHIT.wav", "dsnone.wav",
+                                  "FATLAND.wav",  "LAND.wav",    "MEGADEAT.wav", "MEGAPAIN.wav",
+                                  "MM2LAND.wav",  "mm2pain.wav", "MM3PAIN.wav",  "MM4PAIN.wav",
                                   "MM6LAND.wav"};
     QCOMPARE(skinproject::baseSounds(), expected);
     QVERIFY(skinproject::baseSounds().contains("LAND.wav"));
     QVERIFY(!skinproject::baseSounds().contains("land.wav"));
 }
 
+// clang-format off
 void TestSkinProject::pathParts_data()
 {
     QTest::addColumn<QString>("path");
@@ -74,6 +77,7 @@ void TestSkinProject::pathParts_data()
     QTest::newRow("two dots") << "/a/b.c/x.tar.gz" << "x.tar.gz" << "x.tar";
     QTest::newRow("no dot") << "/a/noext" << "noext" << "noext";
 }
+// clang-format on
 
 void TestSkinProject::pathParts()
 {

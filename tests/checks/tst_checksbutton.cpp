@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
 #include "tests/support/scripteddialogs.h"
-#include "tests/support/zipcontents.h"
 #include "tests/support/workdir.h"
+#include "tests/support/zipcontents.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
-
 
 #include <functional>
 #include <memory>
@@ -26,7 +25,10 @@ const QString piece = QStringLiteral(".tempassets/spritesheet_piece_0.png");
 QString box(const QString& kind, const QString& text)
 {
     const bool warning = kind == "warning";
-    return kind + " | " + (kind == "critical" ? "Error!" : warning ? "Warning!" : "Success!")
+    return kind + " | "
+           + (kind == "critical" ? "Error!"
+              : warning          ? "Warning!"
+                                 : "Success!")
            + " | " + (warning ? "Ok+Ignore" : "Ok") + " | " + text;
 }
 
@@ -50,8 +52,8 @@ QStringList shownDialogs(const ScriptedDialogs& dialogs, const QWidget* window)
             continue;
         }
         QString buttons = s.buttons == (QMessageBox::Ok | QMessageBox::Ignore) ? "Ok+Ignore"
-                          : s.buttons == QMessageBox::Ok                        ? "Ok"
-                                                                                : "other";
+                          : s.buttons == QMessageBox::Ok                       ? "Ok"
+                                                                               : "other";
         if (s.parent != window)
             buttons += " (not parented to the window)";
         result << s.kind + " | " + s.title + " | " + buttons + " | " + s.text;
@@ -126,6 +128,7 @@ void ChecksButtonTest::press(MainWindow& window) const
 
 // The core table covers every check; these rows show that the checks run
 // first inside the button's handler, read the form and stop the run.
+// clang-format off
 void ChecksButtonTest::firstFailureStopsTheRun_data()
 {
     QTest::addColumn<Fill>("fill");
@@ -198,6 +201,7 @@ void ChecksButtonTest::firstFailureStopsTheRun_data()
         w.skinCritDieTrueName = QStringList{work->filePath("sounds/gone.wav")};
     }) << 0 << QStringList{error("Cannot open '" + work->filePath("sounds/gone.wav") + "'")};
 }
+// clang-format on
 
 void ChecksButtonTest::firstFailureStopsTheRun()
 {
@@ -222,6 +226,7 @@ void ChecksButtonTest::firstFailureStopsTheRun()
 }
 
 // Ignore builds the skin without the part the warning was about.
+// clang-format off
 void ChecksButtonTest::ignoredWarningLeavesPartOut_data()
 {
     QTest::addColumn<Fill>("fill");
@@ -247,6 +252,7 @@ void ChecksButtonTest::ignoredWarningLeavesPartOut_data()
            "Ignore to skip mugshot sprite."
         << true << false;
 }
+// clang-format on
 
 void ChecksButtonTest::ignoredWarningLeavesPartOut()
 {

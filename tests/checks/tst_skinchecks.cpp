@@ -88,8 +88,7 @@ void SkinChecksTest::initTestCase()
     QVERIFY(WorkDir::writeFile(at("faces/NOTANIMG.png"), "plain text, not a picture"));
     QVERIFY(QImage(at("faces/MUGSHOT1.png")).save(at("faces/JPEGFACE.png"), "JPG"));
     QVERIFY(WorkDir::writeFile(at("faces/GIFFACE1.png"), gif));
-    QVERIFY(WorkDir::writeDamagedPng(at("faces/CUTFACE1.png"), 32, 32,
-                                     WorkDir::PngDamage::CutOff));
+    QVERIFY(WorkDir::writeDamagedPng(at("faces/CUTFACE1.png"), 32, 32, WorkDir::PngDamage::CutOff));
     QVERIFY(WorkDir::writeDamagedPng(at("faces/BADFACE1.png"), 32, 32,
                                      WorkDir::PngDamage::CorruptData));
     QVERIFY(QDir().mkpath(at("faces/FOLDER01.png")));
@@ -116,6 +115,7 @@ SkinInput SkinChecksTest::validInput() const
 // Each row breaks the valid input so that one check fails, and every row
 // also chooses a missing taunt sound: that fails the very last check, so a
 // run that went on past the expected box would show a second one.
+// clang-format off
 void SkinChecksTest::stopsAtFirstFailure_data()
 {
     QTest::addColumn<Change>("change");
@@ -372,6 +372,7 @@ void SkinChecksTest::stopsAtFirstFailure_data()
     row("22 a folder is no file", [=](SkinInput& in) { in.sounds[6] = QStringList{at("sounds")}; },
         {cannotOpen(at("sounds"))});
 }
+// clang-format on
 
 void SkinChecksTest::stopsAtFirstFailure()
 {
@@ -390,6 +391,7 @@ void SkinChecksTest::stopsAtFirstFailure()
     QCOMPARE(WorkDir::snapshot(), before);
 }
 
+// clang-format off
 void SkinChecksTest::goesOn_data()
 {
     QTest::addColumn<Change>("change");
@@ -417,6 +419,7 @@ void SkinChecksTest::goesOn_data()
                                                          "sprite with an 8 character name.\n"
                                                          "Ignore to skip mugshot sprite.")};
 }
+// clang-format on
 
 void SkinChecksTest::goesOn()
 {

@@ -12,6 +12,7 @@ private slots:
     void controlCharacters();
 };
 
+// clang-format off
 void TextRulesTest::terms_data()
 {
     QTest::addColumn<QString>("text");
@@ -33,6 +34,7 @@ void TextRulesTest::terms_data()
     QTest::newRow("unpaired surrogate counts once") << "AB" + QString(QChar(0xD83D)) << 3 << false
                                                     << false;
 }
+// clang-format on
 
 void TextRulesTest::terms()
 {
@@ -47,6 +49,7 @@ void TextRulesTest::terms()
     QCOMPARE(textrules::isAsciiName(text), ascii && alphanumeric);
 }
 
+// clang-format off
 void TextRulesTest::controlCharacters_data()
 {
     QTest::addColumn<QString>("text");
@@ -68,6 +71,7 @@ void TextRulesTest::controlCharacters_data()
     QTest::newRow("line separator") << "a" + QString(QChar(0x2028)) << true;
     QTest::newRow("paragraph separator") << QString(QChar(0x2029)) << true;
 }
+// clang-format on
 
 void TextRulesTest::controlCharacters()
 {

@@ -52,6 +52,7 @@ QString visibleButtons(const MainWindow& w)
 
 }  // namespace
 
+// clang-format off
 void TestFrameList::edits_data()
 {
     QTest::addColumn<QString>("prepare");
@@ -90,6 +91,7 @@ void TestFrameList::edits_data()
     QTest::newRow("remove nothing") << "" << "-" << "ABCDEFGH" << 7 << 0 << "A" << "I" << "";
     QTest::newRow("remove invalid") << "" << "-\\" << "ABCDEFGH" << 7 << 0 << "A" << "I" << "";
 }
+// clang-format on
 
 void TestFrameList::edits()
 {
@@ -170,8 +172,8 @@ void TestFrameList::everyFrameRemovedThenOneAdded()
     QCOMPARE(w.skinFrameName, QStringLiteral("E"));
     QCOMPARE(w.skinFrameLabel->text(), QStringLiteral("Frame E"));
     QVERIFY(!w.skinImgTrue.isNull());
-    QCOMPARE(w.skinImgTrue.toImage(), QImage(".baseassets/BLS7E1.png").convertToFormat(
-                                          w.skinImgTrue.toImage().format()));
+    QCOMPARE(w.skinImgTrue.toImage(),
+             QImage(".baseassets/BLS7E1.png").convertToFormat(w.skinImgTrue.toImage().format()));
     // Refreshing the preview on an empty list is harmless.
     w.skinFrameChanged();
     w.skinAngle->setValue(2);
@@ -202,8 +204,8 @@ void TestFrameList::allFramesAdded()
     QCOMPARE(w.skinFrame->maximum(), 28);
     QCOMPARE(w.skinFrameToAdd->placeholderText(), QString());
     run(w, "+k +7");
-    QCOMPARE(dialogs.boxes(), QStringList({"critical: Frame already added.",
-                                           "critical: Invalid frame character."}));
+    QCOMPARE(dialogs.boxes(),
+             QStringList({"critical: Frame already added.", "critical: Invalid frame character."}));
 }
 
 void TestFrameList::removedFrameKeepsItsSprites()
@@ -221,6 +223,7 @@ void TestFrameList::removedFrameKeepsItsSprites()
     QCOMPARE(w.skinImg->pixmap(Qt::ReturnByValue).size(), QSize(40, 56));
 }
 
+// clang-format off
 void TestFrameList::coreRules_data()
 {
     QTest::addColumn<QString>("frames");
@@ -233,6 +236,7 @@ void TestFrameList::coreRules_data()
     QTest::newRow("] taken") << "ABCDEFGHIJKLMNOPQRSTUVWXYZ[]" << "^";
     QTest::newRow("all") << "ABCDEFGHIJKLMNOPQRSTUVWXYZ[]^" << "";
 }
+// clang-format on
 
 void TestFrameList::coreRules()
 {

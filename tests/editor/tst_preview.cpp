@@ -82,8 +82,18 @@ void TestPreview::angleChanges_data()
         {"mode 5, invert off", 5, true, "invert", {4, 5, 6, 7, 8}, {4, 3, 2, 1, 0}},
         {"mode 1 to 5, invert off", 1, false, "mode5", {0}, {0}},
         {"mode 1 to 5, invert on", 1, true, "mode5", {0}, {8}},
-        {"mode 8 to 5, invert off", 8, false, "mode5", {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, 3, 4, 3, 2, 1}},
-        {"mode 8 to 5, invert on", 8, true, "mode5", {0, 1, 2, 3, 4, 5, 6, 7}, {8, 7, 6, 5, 4, 5, 6, 7}},
+        {"mode 8 to 5, invert off",
+         8,
+         false,
+         "mode5",
+         {0, 1, 2, 3, 4, 5, 6, 7},
+         {0, 1, 2, 3, 4, 3, 2, 1}},
+        {"mode 8 to 5, invert on",
+         8,
+         true,
+         "mode5",
+         {0, 1, 2, 3, 4, 5, 6, 7},
+         {8, 7, 6, 5, 4, 5, 6, 7}},
         {"mode 5 to 8, invert off", 5, false, "mode8", {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}},
         {"mode 5 to 8, invert on", 5, true, "mode8", {4, 5, 6, 7, 8}, {4, 5, 6, 7, 0}},
         {"mode 1 to 8", 1, false, "mode8", {0}, {0}},
@@ -136,8 +146,7 @@ void TestPreview::rangeChangeRefreshesTwice()
     giveFrameADistinctImages(w);
     w.skinAngle->setValue(1);
     QStringList captions;
-    connect(w.skinAngle, &QSlider::valueChanged,
-            [&] { captions << w.skinAngleLabel->text(); });
+    connect(w.skinAngle, &QSlider::valueChanged, [&] { captions << w.skinAngleLabel->text(); });
     // The new range first pulls 1 up to 4, then the mirror puts it at 7.
     w.skinInvert->setChecked(true);
     QCOMPARE(captions, QStringList({QString::fromUtf8("180°"), QString::fromUtf8("315°")}));

@@ -68,7 +68,8 @@ void TestInstallation::initTestCase()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DESTDIR", stage_.path());
     QByteArray output;
-    QVERIFY2(run(CMAKE_COMMAND, {"--install", MORVADEL_BUILD_DIR, "--prefix", "/usr"}, &output, env) == 0,
+    QVERIFY2(run(CMAKE_COMMAND, {"--install", MORVADEL_BUILD_DIR, "--prefix", "/usr"}, &output, env)
+                 == 0,
              output.constData());
     x_ = std::make_unique<XServer>();
     QVERIFY2(x_->isValid(), qPrintable(x_->errorString()));
@@ -85,15 +86,15 @@ void TestInstallation::layout()
     const QDir assets(installed("bin/../share/morvadel/baseassets"));
     const QDir drawn(MORVADEL_BASEASSETS_DIR);
     QCOMPARE(assets.entryList({"*.png"}, QDir::Files).size(), 144);
-    QCOMPARE(assets.entryList(QDir::Files | QDir::Hidden), drawn.entryList({"BLS*.png", "brolm.ico"}, QDir::Files));
+    QCOMPARE(assets.entryList(QDir::Files | QDir::Hidden),
+             drawn.entryList({"BLS*.png", "brolm.ico"}, QDir::Files));
     for (const QString& name : assets.entryList(QDir::Files))
         QVERIFY2(read(assets.filePath(name)) == read(drawn.filePath(name)), qPrintable(name));
 
-    for (const QString& file : {"share/applications/" + appId_ + ".desktop",
-                                "share/metainfo/" + appId_ + ".metainfo.xml",
-                                QString("share/man/man1/morvadel.1"),
-                                QString("share/doc/morvadel/copyright"),
-                                QString("share/doc/morvadel/changelog.gz")})
+    for (const QString& file :
+         {"share/applications/" + appId_ + ".desktop", "share/metainfo/" + appId_ + ".metainfo.xml",
+          QString("share/man/man1/morvadel.1"), QString("share/doc/morvadel/copyright"),
+          QString("share/doc/morvadel/changelog.gz")})
         QVERIFY2(QFileInfo(installed(file)).isFile(), qPrintable(file));
 }
 
@@ -103,7 +104,8 @@ void TestInstallation::iconsAreTheWindowIcon()
                                   .convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(windowIcon.size(), QSize(32, 32));
     for (int size : {16, 32, 48, 64, 128, 256}) {
-        const QString file = installed(QString("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(appId_));
+        const QString file =
+            installed(QString("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(appId_));
         const QImage icon = QImage(file).convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(icon.size(), QSize(size, size));
         // Transparent rounded corners around the icon's own colour.
@@ -130,10 +132,12 @@ void TestInstallation::metainfoValidates()
 {
     const QString metainfo = installed("share/metainfo/" + appId_ + ".metainfo.xml");
     QByteArray output;
-    QVERIFY2(run("appstreamcli", {"validate", "--no-net", metainfo}, &output) == 0, output.constData());
+    QVERIFY2(run("appstreamcli", {"validate", "--no-net", metainfo}, &output) == 0,
+             output.constData());
     const QByteArray text = read(metainfo);
     QVERIFY(text.contains("<id>" + appId_.toUtf8() + "</id>"));
-    QVERIFY(text.contains("<launchable type=\"desktop-id\">" + appId_.toUtf8() + ".desktop</launchable>"));
+    QVERIFY(text.contains("<launchable type=\"desktop-id\">" + appId_.toUtf8()
+                          + ".desktop</launchable>"));
 }
 
 void TestInstallation::manualPageNamesThePrefix()
@@ -164,8 +168,8 @@ void TestInstallation::launcherRunsTheProgramInTheWorkingFolder()
     env.remove("XDG_DATA_HOME");
     if (xdgDataHome)
         env.insert("XDG_DATA_HOME", scratch.filePath("data home"));
-    const QString folder = xdgDataHome ? scratch.filePath("data home/morvadel")
-                                       : home + "/.local/share/morvadel";
+    const QString folder =
+        xdgDataHome ? scratch.filePath("data home/morvadel") : home + "/.local/share/morvadel";
 
     QProcess launcher;
     launcher.setProcessEnvironment(env);
@@ -208,8 +212,9 @@ void TestInstallation::unmakableFolderFailsOnTheTerminal()
     launcher.start(installed("bin/morvadel"), QStringList());
     QVERIFY(launcher.waitForFinished(20000));
     QCOMPARE(launcher.exitCode(), 1);
-    QCOMPARE(launcher.readAllStandardError(),
-             "morvadel: Cannot create the folder '" + blocker.fileName().toUtf8() + "/data/morvadel'.\n");
+    QCOMPARE(launcher.readAllStandardError(), "morvadel: Cannot create the folder '"
+                                                  + blocker.fileName().toUtf8()
+                                                  + "/data/morvadel'.\n");
 }
 
 void TestInstallation::unmakableFolderShowsABox()
@@ -234,8 +239,8 @@ void TestInstallation::unmakableFolderShowsABox()
     const QByteArray messages = launcher.readAllStandardError();
     QVERIFY2(launcher.exitStatus() == QProcess::NormalExit && launcher.exitCode() == 1,
              messages.right(4000).constData());
-    QVERIFY(messages.contains(
-        "morvadel: Cannot create the folder '" + blocker.fileName().toUtf8() + "/.local/share/morvadel'.\n"));
+    QVERIFY(messages.contains("morvadel: Cannot create the folder '" + blocker.fileName().toUtf8()
+                              + "/.local/share/morvadel'.\n"));
 }
 
 QTEST_GUILESS_MAIN(TestInstallation)

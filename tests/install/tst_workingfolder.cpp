@@ -68,6 +68,7 @@ void TestWorkingFolder::install(const QByteArray& x)
         write(installed() + "/x.png", x);
 }
 
+// clang-format off
 void TestWorkingFolder::locate_data()
 {
     QTest::addColumn<QByteArray>("xdgDataHome");
@@ -87,6 +88,7 @@ void TestWorkingFolder::locate_data()
     QTest::newRow("shell characters stay text")
         << QByteArray("/tmp/$(touch x); *") << QByteArray() << QString() << "/tmp/$(touch x); */morvadel";
 }
+// clang-format on
 
 void TestWorkingFolder::locate()
 {
@@ -108,8 +110,10 @@ void TestWorkingFolder::oneFileAcrossAnUpgrade_data()
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<bool>("notice");
     const QByteArray none;
-    QTest::newRow("first start") << false << none << QByteArray("one") << QByteArray("one") << false;
-    QTest::newRow("up to date") << true << QByteArray("one") << QByteArray("one") << QByteArray("one") << false;
+    QTest::newRow("first start") << false << none << QByteArray("one") << QByteArray("one")
+                                 << false;
+    QTest::newRow("up to date") << true << QByteArray("one") << QByteArray("one")
+                                << QByteArray("one") << false;
     QTest::newRow("untouched copy follows the upgrade")
         << true << QByteArray("one") << QByteArray("two") << QByteArray("two") << false;
     QTest::newRow("edited copy stays, nothing new")
@@ -174,7 +178,8 @@ void TestWorkingFolder::freshFolderGetsEveryFile()
     QCOMPARE(read(work.filePath(".baseassets/brolm.ico")), QByteArray("icon"));
     // The manifest is in the format that sha256sum -c reads.
     const QByteArray manifest = read(work.filePath(".baseassets/" + BaseAssetSync::manifestName));
-    QCOMPARE(manifest, QCryptographicHash::hash("a", QCryptographicHash::Sha256).toHex() + "  BLS7A1.png\n"
+    QCOMPARE(manifest, QCryptographicHash::hash("a", QCryptographicHash::Sha256).toHex()
+                           + "  BLS7A1.png\n"
                            + QCryptographicHash::hash("icon", QCryptographicHash::Sha256).toHex()
                            + "  brolm.ico\n");
     QVERIFY(folder.notices().isEmpty());
@@ -191,7 +196,8 @@ void TestWorkingFolder::manifestCannotReachOutside()
     write(installed() + "/a.png", "a");
     const QString victim = root_->filePath("work/victim.png");
     write(victim, "precious");
-    const QByteArray hash = QCryptographicHash::hash("precious", QCryptographicHash::Sha256).toHex();
+    const QByteArray hash =
+        QCryptographicHash::hash("precious", QCryptographicHash::Sha256).toHex();
     write(copies() + "/" + BaseAssetSync::manifestName,
           hash + "  ../victim.png\n" + hash + "  " + victim.toUtf8() + "\n");
     BaseAssetSync sync(installed(), copies());
@@ -208,6 +214,7 @@ void TestWorkingFolder::missingInstalledSetFails()
     QCOMPARE(sync.errorMessage(), QString("Cannot find the base assets in '%1'.").arg(nowhere));
 }
 
+// clang-format off
 void TestWorkingFolder::blockedFolderFails_data()
 {
     // A regular file where a folder has to be; works for root as well.
@@ -218,6 +225,7 @@ void TestWorkingFolder::blockedFolderFails_data()
     QTest::newRow("the base assets") << "data/morvadel/.baseassets" << "data/morvadel/.baseassets";
     QTest::newRow("the scratch folder") << "data/morvadel/.tempassets" << "data/morvadel/.tempassets";
 }
+// clang-format on
 
 void TestWorkingFolder::blockedFolderFails()
 {
@@ -229,7 +237,8 @@ void TestWorkingFolder::blockedFolderFails()
     write(home.filePath(blocker), "a file");
     WorkingFolder folder(home.filePath("data/morvadel"));
     QVERIFY(!folder.prepare(installed()));
-    QCOMPARE(folder.errorMessage(), QString("Cannot create the folder '%1'.").arg(home.filePath(unmade)));
+    QCOMPARE(folder.errorMessage(),
+             QString("Cannot create the folder '%1'.").arg(home.filePath(unmade)));
 }
 
 void TestWorkingFolder::noticeNamesBothFiles()
@@ -240,9 +249,11 @@ void TestWorkingFolder::noticeNamesBothFiles()
     QVERIFY(QDir().mkpath(folder.path() + "/.baseassets"));
     write(folder.path() + "/.baseassets/a.png", "mine");
     QVERIFY(folder.prepare(installed()));
-    QCOMPARE(folder.notices(),
-             QStringList{QString("Kept your own '%1/.baseassets/a.png'; the installed version is '%2/a.png'.")
-                             .arg(folder.path(), installed())});
+    QCOMPARE(
+        folder.notices(),
+        QStringList{
+            QString("Kept your own '%1/.baseassets/a.png'; the installed version is '%2/a.png'.")
+                .arg(folder.path(), installed())});
 }
 
 QTEST_GUILESS_MAIN(TestWorkingFolder)

@@ -25,7 +25,8 @@ XServer::~XServer()
 bool XServer::start()
 {
     // Xvfb picks a free display itself and writes its number to our pipe.
-    xvfb_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1600x1200x24"});
+    xvfb_.start(QStringLiteral("Xvfb"),
+                {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1600x1200x24"});
     if (!xvfb_.waitForStarted()) {
         error_ = QStringLiteral("Cannot start Xvfb (./dev test installs it).");
         return false;
@@ -90,7 +91,8 @@ QString XServer::waitForWindow(qint64 pid, const QString& title) const
     // Asked again and again rather than with --sync: a search fails outright
     // when a window it looks at vanishes meanwhile, as the toolkit's short-lived
     // windows do while a program starts.
-    const QStringList search{"search", "--onlyvisible", "--pid", QString::number(pid),
+    const QStringList search{"search", "--onlyvisible",
+                             "--pid",  QString::number(pid),
                              "--name", QLatin1Char('^') + title + QLatin1Char('$')};
     const QDeadlineTimer deadline(20000);
     while (!deadline.hasExpired()) {
@@ -110,5 +112,5 @@ bool XServer::requestClose(const QString& window) const
 bool XServer::pressKey(const QString& window, const QString& key) const
 {
     return tool(QStringLiteral("xdotool"), {"windowactivate", "--sync", window})
-        && tool(QStringLiteral("xdotool"), {"key", key});
+           && tool(QStringLiteral("xdotool"), {"key", key});
 }

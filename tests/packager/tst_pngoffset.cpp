@@ -50,12 +50,11 @@ void TestPngOffset::chunkTable_data()
 
     QTest::newRow("none, inserted after IHDR")
         << Chunks{} << Chunks{} << 16 << 31 << changed << Chunks{grab(16, 31)};
-    QTest::newRow("same offsets")
-        << Chunks{grab(16, 31)} << Chunks{} << 16 << 31 << unchanged << Chunks{};
+    QTest::newRow("same offsets") << Chunks{grab(16, 31)} << Chunks{} << 16 << 31 << unchanged
+                                  << Chunks{};
     QTest::newRow("other offsets replaced in place")
         << Chunks{grab(16, 31)} << Chunks{} << 8 << 31 << changed << Chunks{grab(8, 31)};
-    QTest::newRow("none counts as zero")
-        << Chunks{} << Chunks{} << 0 << 0 << unchanged << Chunks{};
+    QTest::newRow("none counts as zero") << Chunks{} << Chunks{} << 0 << 0 << unchanged << Chunks{};
     QTest::newRow("zero asked, zero stored")
         << Chunks{grab(0, 0)} << Chunks{} << 0 << 0 << unchanged << Chunks{};
     QTest::newRow("zero asked, other stored")
@@ -80,9 +79,8 @@ void TestPngOffset::chunkTable_data()
     QTest::newRow("length 12 replaced whole")
         << Chunks{chunk("grAb", be32(16) + be32(31) + be32(0)), text} << Chunks{} << 16 << 31
         << changed << Chunks{grab(16, 31), text};
-    QTest::newRow("length 4 replaced whole")
-        << Chunks{chunk("grAb", be32(16))} << Chunks{} << 16 << 31 << changed
-        << Chunks{grab(16, 31)};
+    QTest::newRow("length 4 replaced whole") << Chunks{chunk("grAb", be32(16))} << Chunks{} << 16
+                                             << 31 << changed << Chunks{grab(16, 31)};
     QByteArray badCrc = grab(16, 31);
     badCrc[19] = char(badCrc[19] ^ 1);
     QTest::newRow("right numbers, broken CRC")

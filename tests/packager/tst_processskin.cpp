@@ -2,9 +2,9 @@
 #include "packager/skinpackager.h"
 #include "tests/packager/pngfixture.h"
 #include "tests/support/nativetext.h"
-#include "tests/support/zipcontents.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/workdir.h"
+#include "tests/support/zipcontents.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -96,8 +96,8 @@ void TestProcessSkin::wholeSkin()
     w.skinMugshotTrueName = dir.filePath("faces/MUGSHOT1.png");
     w.skinLandTrueName = QStringList{dir.filePath("audio/boots.wav")};
     QVERIFY(WorkDir::writeFile("stock/MEGAPAIN.wav", "RIFF built in"));
-    w.skinPainTrueName = QStringList{dir.filePath("stock/MEGAPAIN.wav"),
-                                     dir.filePath("audio/ouch.ogg")};
+    w.skinPainTrueName =
+        QStringList{dir.filePath("stock/MEGAPAIN.wav"), dir.filePath("audio/ouch.ogg")};
     w.skinFrameButton = QStringList{"A", "C"};
     w.skinRotationChoice = 5;
     w.skinInvert->setChecked(true);
@@ -134,20 +134,20 @@ void TestProcessSkin::wholeSkin()
             sprites.insert("sprites/crouching/BLSC" + suffix + ".png", frame + digits[i] + "c");
         }
     }
-    QStringList expectedNames{"README.txt", "SKININFO.txt", "SNDINFO.txt", "TEXTURES.txt",
-                              "graphics/", "graphics/MUGSHOT1.png", "sounds/", "sounds/boots.wav",
-                              "sounds/ouch.ogg", "sprites/", "sprites/crouching/",
-                              "sprites/standing/"};
+    QStringList expectedNames{"README.txt",   "SKININFO.txt",       "SNDINFO.txt",
+                              "TEXTURES.txt", "graphics/",          "graphics/MUGSHOT1.png",
+                              "sounds/",      "sounds/boots.wav",   "sounds/ouch.ogg",
+                              "sprites/",     "sprites/crouching/", "sprites/standing/"};
     expectedNames += sprites.keys();
     std::sort(expectedNames.begin(), expectedNames.end());
     QCOMPARE(ZipContents::names(entries), expectedNames);
 
     const QMap<QString, QByteArray> texts{
         {"SKININFO.txt", nativeLineEnds("{\nname = \"Blues\"\nsprite = BLS7\nclass = \"Megaman\"\n"
-                                "gender = Male\ncrouchsprite = BLSC\nface = FCE\n}")
+                                        "gender = Male\ncrouchsprite = BLSC\nface = FCE\n}")
                              .toLocal8Bit()},
         {"README.txt", nativeLineEnds("Skin author: Grimblewick\nSkin generated using Morvadel.\n"
-                              "Find more info here: " MORVADEL_PROJECT_URL "\n")
+                                      "Find more info here: " MORVADEL_PROJECT_URL "\n")
                            .toLocal8Bit()},
         {"graphics/MUGSHOT1.png", WorkDir::readFile("faces/MUGSHOT1.png")},
         {"sounds/boots.wav", WorkDir::readFile("audio/boots.wav")},
@@ -173,8 +173,8 @@ void TestProcessSkin::wholeSkin()
             const QString text = QString::fromLocal8Bit(entry.data);
             for (const QString& line :
                  QStringList{"skin/blues/land1 \"sounds/boots.wav\"", "skin/blues/pain1 MEGAPAIN",
-                  "skin/blues/pain2 \"sounds/ouch.ogg\"",
-                  "$random skin/blues/pain { skin/blues/pain1 skin/blues/pain2 }"})
+                             "skin/blues/pain2 \"sounds/ouch.ogg\"",
+                             "$random skin/blues/pain { skin/blues/pain1 skin/blues/pain2 }"})
                 QVERIFY2(text.contains(nativeLineEnds(line + "\n")), qPrintable(line));
             QVERIFY(text.endsWith("$playeralias \"Blues\" Male *taunt skin/blues/taunt"));
         }
@@ -206,6 +206,7 @@ void TestProcessSkin::cancelledDestination()
     QVERIFY(!QFileInfo::exists("library"));
 }
 
+// clang-format off
 void TestProcessSkin::oldArchive_data()
 {
     QTest::addColumn<bool>("ignore");
@@ -218,6 +219,7 @@ void TestProcessSkin::oldArchive_data()
     QTest::newRow("Ignore replaces it")
         << true << true << "information: Skin generated successfully at '%1'.";
 }
+// clang-format on
 
 void TestProcessSkin::oldArchive()
 {
@@ -254,6 +256,7 @@ void TestProcessSkin::oldArchive()
              QStringList{"blues-skin.pk3"});
 }
 
+// clang-format off
 void TestProcessSkin::failureEndsInError_data()
 {
     QTest::addColumn<QString>("fault");
@@ -262,6 +265,7 @@ void TestProcessSkin::failureEndsInError_data()
     QTest::newRow("destination folder gone") << "gone" << "out/blues-skin.pk3";
     QTest::newRow("plain file named library") << "library" << "library";
 }
+// clang-format on
 
 void TestProcessSkin::failureEndsInError()
 {

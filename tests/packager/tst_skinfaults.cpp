@@ -77,9 +77,8 @@ const QString overwriteWarning = QStringLiteral(
 
 QStringList entriesOf(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                      | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 bool makeLink(const QString& target, const QString& link)
@@ -105,6 +104,7 @@ void TestSkinFaults::cleanup()
 // The staging folder is rebuilt and removed by every run and the scratch
 // folder is emptied on close: an archive in either would be gone right after
 // "Success!". The refusal comes before any question and any change on disk.
+// clang-format off
 void TestSkinFaults::destinationInWorkingFolders_data()
 {
     QTest::addColumn<QString>("chosen");  // relative to the working folder
@@ -139,6 +139,7 @@ void TestSkinFaults::destinationInWorkingFolders_data()
         QVERIFY(makeLink(wd + "/.tempassets", "scratchlink"));
     });
 }
+// clang-format on
 
 void TestSkinFaults::destinationInWorkingFolders()
 {
@@ -158,16 +159,16 @@ void TestSkinFaults::destinationInWorkingFolders()
     press(w);
 
     const QString why = QString(folder).replace("%W", dir.path());
-    QCOMPARE(dialogs.boxes(),
-             QStringList{"critical: Cannot save the skin in '" + dir.filePath(chosen)
-                         + "': that folder is part of the " + why
-                         + ". Please choose another folder."});
+    QCOMPARE(dialogs.boxes(), QStringList{"critical: Cannot save the skin in '"
+                                          + dir.filePath(chosen) + "': that folder is part of the "
+                                          + why + ". Please choose another folder."});
     QCOMPARE(dialogs.shown.last().title, QString("Error!"));
     QCOMPARE(WorkDir::snapshot(), before);
 }
 
 // A link in place of the staging folder, or inside it, goes as a link: the
 // folder it points to, outside the working folder, keeps its files.
+// clang-format off
 void TestSkinFaults::stagingLinkNotFollowed_data()
 {
     QTest::addColumn<QString>("link");    // made in the working folder
@@ -178,6 +179,7 @@ void TestSkinFaults::stagingLinkNotFollowed_data()
     QTest::newRow("the staging folder is a link to a file") << "library" << false;
     QTest::newRow("the staging folder is a dangling link") << "library" << false;
 }
+// clang-format on
 
 void TestSkinFaults::stagingLinkNotFollowed()
 {
@@ -269,6 +271,7 @@ void TestSkinFaults::soundOver2GiB()
 
 // A header that reads well is no promise: the mugshot check and the sprite
 // step decode every row.
+// clang-format off
 void TestSkinFaults::undecodableImages_data()
 {
     QTest::addColumn<QString>("image");  // relative to the working folder
@@ -292,6 +295,7 @@ void TestSkinFaults::undecodableImages_data()
         << ".tempassets/spritesheet_piece_1.png" << cut << "crouching"
         << "Cannot read '.tempassets/spritesheet_piece_1.png': " + damaged;
 }
+// clang-format on
 
 void TestSkinFaults::undecodableImages()
 {
@@ -327,6 +331,7 @@ void TestSkinFaults::undecodableImages()
 // Each error box names the path and the real cause. Rows marked
 // unprivileged run in a child process as an ordinary user, since permission
 // bits mean nothing to root.
+// clang-format off
 void TestSkinFaults::messages_data()
 {
 #ifdef Q_OS_UNIX
@@ -432,6 +437,7 @@ void TestSkinFaults::messages_data()
         [=](MainWindow&, const QString&) { oldArchive(0444); });
 #endif
 }
+// clang-format on
 
 void TestSkinFaults::messages()
 {
@@ -480,6 +486,7 @@ void TestSkinFaults::messages()
 
 // The wait cursor stands while the packager works and is gone before any
 // box opens, on every way out.
+// clang-format off
 void TestSkinFaults::waitCursor_data()
 {
     QTest::addColumn<QString>("fault");
@@ -489,6 +496,7 @@ void TestSkinFaults::waitCursor_data()
     QTest::newRow("the packager fails") << "package" << "critical";
     QTest::newRow("the old archive cannot be replaced") << "in use" << "critical";
 }
+// clang-format on
 
 void TestSkinFaults::waitCursor()
 {

@@ -3,8 +3,8 @@
 #include "packager/skinarchive.h"
 #include "packager/skinpackager.h"
 #include "tests/support/unprivileged.h"
-#include "tests/support/zipcontents.h"
 #include "tests/support/workdir.h"
+#include "tests/support/zipcontents.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,13 +57,13 @@ SkinInput validInput()
 // Names in the folder, hidden ones included: temporary files must not stay.
 QStringList folderListing(const QString& path)
 {
-    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                    | QDir::NoDotAndDotDot,
-                                QDir::Name);
+    return QDir(path).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 }  // namespace
 
+// clang-format off
 void TestSkinPackager::layout_data()
 {
     QTest::addColumn<QStringList>("frames");
@@ -83,6 +83,7 @@ void TestSkinPackager::layout_data()
                        "sounds/boots.wav", "sprites/crouching/", "sprites/crouching/BLSCA0.png",
                        "sprites/standing/BLS7A0.png"};
 }
+// clang-format on
 
 void TestSkinPackager::layout()
 {
@@ -117,9 +118,9 @@ void TestSkinPackager::layout()
     QList<ZipContents::Entry> entries;
     QString error;
     QVERIFY2(ZipContents::read(destination, &entries, &error), qPrintable(error));
-    QStringList expected = QStringList{"README.txt", "SKININFO.txt", "SNDINFO.txt", "sprites/",
-                                       "sprites/standing/"}
-                           + extra;
+    QStringList expected =
+        QStringList{"README.txt", "SKININFO.txt", "SNDINFO.txt", "sprites/", "sprites/standing/"}
+        + extra;
     std::sort(expected.begin(), expected.end());
     QCOMPARE(ZipContents::names(entries), expected);
     for (const ZipContents::Entry& entry : entries) {
@@ -198,9 +199,10 @@ void TestSkinPackager::entryTimes()
     QVERIFY2(ZipContents::read("a.zip", &entries, &error), qPrintable(error));
     QCOMPARE(ZipContents::names(entries), (QStringList{"old.txt", "sub/", "sub/new.txt"}));
     for (const ZipContents::Entry& entry : entries) {
-        const QDateTime expected = entry.name == "sub/"      ? folderTime
-                                   : entry.name == "old.txt" ? QDateTime(QDate(1980, 1, 1), QTime(0, 0))
-                                                             : fileTime;
+        const QDateTime expected = entry.name == "sub/" ? folderTime
+                                   : entry.name == "old.txt"
+                                       ? QDateTime(QDate(1980, 1, 1), QTime(0, 0))
+                                       : fileTime;
         QCOMPARE(entry.modified, expected);
     }
 #endif
@@ -238,8 +240,8 @@ void TestSkinPackager::oldArchive()
     const QString destination = dir.filePath("out/blues-skin.pk3");
     // The name the archive was once built under beside it, and other files.
     const QMap<QString, QByteArray> userFiles{{"out/blues-skin.pk3", "old archive"},
-                                             {"out/blues-skin.zip", "the user's own zip"},
-                                             {"out/notes.txt", "notes"}};
+                                              {"out/blues-skin.zip", "the user's own zip"},
+                                              {"out/notes.txt", "notes"}};
     for (auto it = userFiles.cbegin(); it != userFiles.cend(); ++it)
         QVERIFY(WorkDir::writeFile(it.key(), it.value()));
     SkinInput input = validInput();
@@ -262,6 +264,7 @@ void TestSkinPackager::oldArchive()
     }
 }
 
+// clang-format off
 void TestSkinPackager::failures_data()
 {
     QTest::addColumn<QString>("fault");
@@ -295,6 +298,7 @@ void TestSkinPackager::failures_data()
     QTest::newRow("folder at the destination") << "folder at destination" << "out/blues-skin.pk3"
                                                << "a folder of that name is in the way" << true;
 }
+// clang-format on
 
 void TestSkinPackager::failures()
 {
@@ -366,6 +370,7 @@ void TestSkinPackager::failures()
 // The core refuses a destination inside whatever staging folder the caller
 // uses (a command-line packer stages in a folder of its own), and inside the
 // scratch folder, before anything is touched.
+// clang-format off
 void TestSkinPackager::destinationInsideStaging_data()
 {
     QTest::addColumn<QString>("staging");
@@ -387,6 +392,7 @@ void TestSkinPackager::destinationInsideStaging_data()
     QTest::newRow("the window's staging folder is another's business")
         << "tmp/stage" << "library/blues-skin.pk3" << "";
 }
+// clang-format on
 
 void TestSkinPackager::destinationInsideStaging()
 {
@@ -410,9 +416,9 @@ void TestSkinPackager::destinationInsideStaging()
     }
     QVERIFY(!result.ok);
     const QString folder = QFileInfo(dir.filePath(destination)).path();
-    QVERIFY2(result.error.startsWith("Cannot save the skin in '" + folder + "': that folder "
-                                     + refusal),
-             qPrintable(result.error));
+    QVERIFY2(
+        result.error.startsWith("Cannot save the skin in '" + folder + "': that folder " + refusal),
+        qPrintable(result.error));
     QCOMPARE(WorkDir::snapshot(), before);
 }
 
@@ -430,6 +436,7 @@ void TestSkinPackager::fullDisk()
     QCOMPARE(error, QString("Cannot write '/dev/full': No space left on device."));
 }
 
+// clang-format off
 void TestSkinPackager::replacePermission_data()
 {
     QTest::addColumn<int>("folderMode");
@@ -439,6 +446,7 @@ void TestSkinPackager::replacePermission_data()
     QTest::newRow("sticky folder, another owner's file")
         << 01777 << "In the folder '%1' only the owner of the file may replace it.";
 }
+// clang-format on
 
 void TestSkinPackager::replacePermission()
 {

@@ -51,15 +51,16 @@ QString blockOf(const QString& text, int category)
 void TestSkinTexts::skinInfoWorkedExample()
 {
     QCOMPARE(SkinDefinition::skinInfoText(bluesInput()), nativeLineEnds("{\n"
-                                                               "name = \"Blues\"\n"
-                                                               "sprite = BLS7\n"
-                                                               "class = \"Megaman\"\n"
-                                                               "gender = Male\n"
-                                                               "crouchsprite = BLSC\n"
-                                                               "face = FCE\n"
-                                                               "}"));
+                                                                        "name = \"Blues\"\n"
+                                                                        "sprite = BLS7\n"
+                                                                        "class = \"Megaman\"\n"
+                                                                        "gender = Male\n"
+                                                                        "crouchsprite = BLSC\n"
+                                                                        "face = FCE\n"
+                                                                        "}"));
 }
 
+// clang-format off
 void TestSkinTexts::skinInfoOptionalLines_data()
 {
     QTest::addColumn<QString>("crouch");
@@ -75,6 +76,7 @@ void TestSkinTexts::skinInfoOptionalLines_data()
     QTest::newRow("both") << "BLSC" << "FCE" << "D:/f/MUGSHOT1.png"
                           << head + "crouchsprite = BLSC\nface = FCE\n}";
 }
+// clang-format on
 
 void TestSkinTexts::skinInfoOptionalLines()
 {
@@ -97,19 +99,21 @@ void TestSkinTexts::texturesWorkedExample()
 {
     QCOMPARE(SkinDefinition::texturesText("FCE", "D:/faces/MUGSHOT1.png"),
              nativeLineEnds("graphic FCEST00,32,32{XScale 4.0 YScale 4.0 Patch MUGSHOT1,0,0}\n"
-                    "graphic FCEST01,32,32{XScale 4.0 YScale 4.0 Patch MUGSHOT1,0,0}\n"
-                    "graphic FCEST02,32,32{XScale 4.0 YScale 4.0 Patch MUGSHOT1,0,0}\n"
-                    "graphic FCEGOD0,32,32{XScale 4.0 YScale 4.0 Patch MUGSHOT1,0,0}\n"
-                    "graphic FCEDEAD0,32,32{XScale 4.0 YScale 4.0 Patch MUGSHOT1,0,0}\n"
-                    "graphic FCEQUAD,32,32{XScale 4.0 YScale 4.0 Patch MUGSHOT1,0,0}\n"));
+                            "graphic FCEST01,32,32{XScale 4.0 YScale 4.0 Patch MUGSHOT1,0,0}\n"
+                            "graphic FCEST02,32,32{XScale 4.0 YScale 4.0 Patch MUGSHOT1,0,0}\n"
+                            "graphic FCEGOD0,32,32{XScale 4.0 YScale 4.0 Patch MUGSHOT1,0,0}\n"
+                            "graphic FCEDEAD0,32,32{XScale 4.0 YScale 4.0 Patch MUGSHOT1,0,0}\n"
+                            "graphic FCEQUAD,32,32{XScale 4.0 YScale 4.0 Patch MUGSHOT1,0,0}\n"));
 }
 
+// clang-format off
 void TestSkinTexts::readme_data()
 {
     QTest::addColumn<QString>("author");
     QTest::newRow("named") << "Grimblewick";
     QTest::newRow("empty") << "";
 }
+// clang-format on
 
 void TestSkinTexts::readme()
 {
@@ -117,8 +121,10 @@ void TestSkinTexts::readme()
     const QString url = QStringLiteral(MORVADEL_PROJECT_URL);
     QVERIFY2(url.endsWith("/?project=Skin"), qPrintable(url));
     QCOMPARE(SkinDefinition::readmeText(author),
-             nativeLineEnds("Skin author: " + author + "\nSkin generated using Morvadel.\n"
-                    "Find more info here: " + url + "\n"));
+             nativeLineEnds("Skin author: " + author
+                            + "\nSkin generated using Morvadel.\n"
+                              "Find more info here: "
+                            + url + "\n"));
 }
 
 void TestSkinTexts::sndInfoWorkedExample()
@@ -127,42 +133,42 @@ void TestSkinTexts::sndInfoWorkedExample()
     sounds[0] = QStringList{"D:/audio/boots.wav"};
     QCOMPARE(SndInfo::text("Blues", "Male", sounds, {}),
              nativeLineEnds("skin/blues/land1 \"sounds/boots.wav\"\n"
-                    "$random skin/blues/land { skin/blues/land1 }\n"
-                    "$playeralias \"Blues\" Male *land skin/blues/land\n"
-                    "$playeralias \"Blues\" Male *usefail skin/blues/land\n"
-                    "\n"
-                    "skin/blues/grunt1 MM6LAND\n"
-                    "$random skin/blues/grunt { skin/blues/grunt1 }\n"
-                    "$playeralias \"Blues\" Male *grunt skin/blues/grunt\n"
-                    "\n"
-                    "skin/blues/pain1 MEGAPAIN\n"
-                    "$random skin/blues/pain { skin/blues/pain1 }\n"
-                    "$playeralias \"Blues\" Male *pain100 skin/blues/pain\n"
-                    "$playeralias \"Blues\" Male *pain75 skin/blues/pain\n"
-                    "$playeralias \"Blues\" Male *pain50 skin/blues/pain\n"
-                    "$playeralias \"Blues\" Male *pain25 skin/blues/pain\n"
-                    "\n"
-                    "skin/blues/critpain1 CRITIHIT\n"
-                    "$random skin/blues/critpain { skin/blues/critpain1 }\n"
-                    "$playeralias \"Blues\" Male *critpain skin/blues/critpain\n"
-                    "\n"
-                    "skin/blues/death1 MEGADEAT\n"
-                    "$random skin/blues/death { skin/blues/death1 }\n"
-                    "$playeralias \"Blues\" Male *death skin/blues/death\n"
-                    "$playeralias \"Blues\" Male *xdeath skin/blues/death\n"
-                    "$playeralias \"Blues\" Male *gibbed skin/blues/death\n"
-                    "\n"
-                    "skin/blues/critdeth1 CRITDIE\n"
-                    "$random skin/blues/critdeth { skin/blues/critdeth1 }\n"
-                    "$playeralias \"Blues\" Male *critdeth skin/blues/critdeth\n"
-                    "\n"
-                    "skin/blues/jump1 dsnone\n"
-                    "$random skin/blues/jump { skin/blues/jump1 }\n"
-                    "$playeralias \"Blues\" Male *jump skin/blues/jump\n"
-                    "\n"
-                    "skin/blues/taunt1 dsnone\n"
-                    "$random skin/blues/taunt { skin/blues/taunt1 }\n"
-                    "$playeralias \"Blues\" Male *taunt skin/blues/taunt"));
+                            "$random skin/blues/land { skin/blues/land1 }\n"
+                            "$playeralias \"Blues\" Male *land skin/blues/land\n"
+                            "$playeralias \"Blues\" Male *usefail skin/blues/land\n"
+                            "\n"
+                            "skin/blues/grunt1 MM6LAND\n"
+                            "$random skin/blues/grunt { skin/blues/grunt1 }\n"
+                            "$playeralias \"Blues\" Male *grunt skin/blues/grunt\n"
+                            "\n"
+                            "skin/blues/pain1 MEGAPAIN\n"
+                            "$random skin/blues/pain { skin/blues/pain1 }\n"
+                            "$playeralias \"Blues\" Male *pain100 skin/blues/pain\n"
+                            "$playeralias \"Blues\" Male *pain75 skin/blues/pain\n"
+                            "$playeralias \"Blues\" Male *pain50 skin/blues/pain\n"
+                            "$playeralias \"Blues\" Male *pain25 skin/blues/pain\n"
+                            "\n"
+                            "skin/blues/critpain1 CRITIHIT\n"
+                            "$random skin/blues/critpain { skin/blues/critpain1 }\n"
+                            "$playeralias \"Blues\" Male *critpain skin/blues/critpain\n"
+                            "\n"
+                            "skin/blues/death1 MEGADEAT\n"
+                            "$random skin/blues/death { skin/blues/death1 }\n"
+                            "$playeralias \"Blues\" Male *death skin/blues/death\n"
+                            "$playeralias \"Blues\" Male *xdeath skin/blues/death\n"
+                            "$playeralias \"Blues\" Male *gibbed skin/blues/death\n"
+                            "\n"
+                            "skin/blues/critdeth1 CRITDIE\n"
+                            "$random skin/blues/critdeth { skin/blues/critdeth1 }\n"
+                            "$playeralias \"Blues\" Male *critdeth skin/blues/critdeth\n"
+                            "\n"
+                            "skin/blues/jump1 dsnone\n"
+                            "$random skin/blues/jump { skin/blues/jump1 }\n"
+                            "$playeralias \"Blues\" Male *jump skin/blues/jump\n"
+                            "\n"
+                            "skin/blues/taunt1 dsnone\n"
+                            "$random skin/blues/taunt { skin/blues/taunt1 }\n"
+                            "$playeralias \"Blues\" Male *taunt skin/blues/taunt"));
 }
 
 void TestSkinTexts::sndInfoBlockWithTwoSounds()
@@ -171,14 +177,15 @@ void TestSkinTexts::sndInfoBlockWithTwoSounds()
     sounds[2] = QStringList{"D:/stock/MEGAPAIN.wav", "D:/audio/ouch.ogg"};
     QCOMPARE(blockOf(SndInfo::text("Blues", "Male", sounds, {}), 2),
              nativeLineEnds("skin/blues/pain1 MEGAPAIN\n"
-                    "skin/blues/pain2 \"sounds/ouch.ogg\"\n"
-                    "$random skin/blues/pain { skin/blues/pain1 skin/blues/pain2 }\n"
-                    "$playeralias \"Blues\" Male *pain100 skin/blues/pain\n"
-                    "$playeralias \"Blues\" Male *pain75 skin/blues/pain\n"
-                    "$playeralias \"Blues\" Male *pain50 skin/blues/pain\n"
-                    "$playeralias \"Blues\" Male *pain25 skin/blues/pain"));
+                            "skin/blues/pain2 \"sounds/ouch.ogg\"\n"
+                            "$random skin/blues/pain { skin/blues/pain1 skin/blues/pain2 }\n"
+                            "$playeralias \"Blues\" Male *pain100 skin/blues/pain\n"
+                            "$playeralias \"Blues\" Male *pain75 skin/blues/pain\n"
+                            "$playeralias \"Blues\" Male *pain50 skin/blues/pain\n"
+                            "$playeralias \"Blues\" Male *pain25 skin/blues/pain"));
 }
 
+// clang-format off
 void TestSkinTexts::sndInfoEntryLines_data()
 {
     QTest::addColumn<QString>("displayName");
@@ -210,6 +217,7 @@ void TestSkinTexts::sndInfoEntryLines_data()
         << "skin//taunt1 dsnone\n$random skin//taunt { skin//taunt1 }\n"
            "$playeralias \"   \" Male *taunt skin//taunt";
 }
+// clang-format on
 
 void TestSkinTexts::sndInfoEntryLines()
 {
@@ -228,6 +236,7 @@ void TestSkinTexts::sndInfoEntryLines()
     QVERIFY(text.endsWith(displayName.remove(' ').toLower() + "/taunt"));
 }
 
+// clang-format off
 void TestSkinTexts::namesWithoutBlanks_data()
 {
     QTest::addColumn<QString>("displayName");
@@ -238,6 +247,7 @@ void TestSkinTexts::namesWithoutBlanks_data()
     QTest::newRow("blanks only") << "   " << "-skin.pk3" << "skin//";
     QTest::newRow("other characters stay") << " a-b_C.d " << "a-b_c.d-skin.pk3" << "skin/a-b_c.d/";
 }
+// clang-format on
 
 void TestSkinTexts::namesWithoutBlanks()
 {

@@ -16,6 +16,7 @@ private slots:
     void largeFilesOfOneName();
 };
 
+// clang-format off
 void TestSndInfo::copies_data()
 {
     QTest::addColumn<QStringList>("files");  // "<path>=<content>"
@@ -56,6 +57,7 @@ void TestSndInfo::copies_data()
         << QStringList{"land1 ouch.ogg a/ouch.ogg", "land2 noext c/noext",
                        "pain1 OUCH_2.ogg b/OUCH.ogg", "pain2 noext_2 d/noext"};
 }
+// clang-format on
 
 void TestSndInfo::copies()
 {

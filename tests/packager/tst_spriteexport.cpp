@@ -52,8 +52,8 @@ void age(const QString& path)
 // where it came from.
 unsigned colourOf(const QString& key, bool crouching)
 {
-    return 0xff000000u | (unsigned(key.at(0).unicode()) << 16) | (unsigned(key.at(1).unicode()) << 8)
-           | (crouching ? 0xffu : 0x01u);
+    return 0xff000000u | (unsigned(key.at(0).unicode()) << 16)
+           | (unsigned(key.at(1).unicode()) << 8) | (crouching ? 0xffu : 0x01u);
 }
 
 // WorkDir::writePng takes 0xRRGGBBAA.
@@ -64,6 +64,7 @@ unsigned rgbaOf(unsigned argb)
 
 }  // namespace
 
+// clang-format off
 void TestSpriteExport::suffixes_data()
 {
     QTest::addColumn<int>("mode");
@@ -84,6 +85,7 @@ void TestSpriteExport::suffixes_data()
     QTest::newRow("mode 5 frame [") << 5 << false << QChar('[')
                                     << QStringList{"0:[1", "1:[8[2", "2:[7[3", "3:[6[4", "4:[5"};
 }
+// clang-format on
 
 void TestSpriteExport::suffixes()
 {
@@ -124,6 +126,7 @@ void TestSpriteExport::offsets()
     QCOMPARE(QImage("copy.png").size(), QSize(width, height));
 }
 
+// clang-format off
 void TestSpriteExport::copiesKeepMetadata_data()
 {
     QTest::addColumn<QString>("kind");
@@ -132,6 +135,7 @@ void TestSpriteExport::copiesKeepMetadata_data()
     QTest::newRow("sprite already holding its offsets") << "sprite with offsets" << true;
     QTest::newRow("sprite given its offsets") << "sprite" << false;
 }
+// clang-format on
 
 void TestSpriteExport::copiesKeepMetadata()
 {
@@ -164,6 +168,7 @@ void TestSpriteExport::copiesKeepMetadata()
     }
 }
 
+// clang-format off
 void TestSpriteExport::exportedFiles_data()
 {
     QTest::addColumn<QStringList>("frames");
@@ -191,6 +196,7 @@ void TestSpriteExport::exportedFiles_data()
                                             << QStringList{"BLS7A0.png:A0"}
                                             << QStringList{"blscA0.png:A0"};
 }
+// clang-format on
 
 void TestSpriteExport::exportedFiles()
 {

@@ -44,8 +44,8 @@ namespace {
 
 void appendTo(png_structp png, png_bytep data, png_size_t length)
 {
-    static_cast<QByteArray*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data),
-                                                          int(length));
+    static_cast<QByteArray*>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char*>(data), int(length));
 }
 
 void noFlush(png_structp) {}
@@ -199,8 +199,8 @@ void TestPngFiles::readsAsQtDoes_data()
                 for (bool interlaced : {false, true}) {
                     if (transparent && !t.mayHaveTransparentColour)
                         continue;
-                    QTest::addRow("%s, %d bits%s%s", t.name, depth,
-                                  transparent ? ", tRNS" : "", interlaced ? ", interlaced" : "")
+                    QTest::addRow("%s, %d bits%s%s", t.name, depth, transparent ? ", tRNS" : "",
+                                  interlaced ? ", interlaced" : "")
                         << Flavour{t.colourType, depth, transparent, interlaced}
                         << (t.colourType == PNG_COLOR_TYPE_RGB && depth == 16 && transparent);
                 }
@@ -261,9 +261,10 @@ void TestPngFiles::writesValidPng()
             filter(y, reinterpret_cast<quint32*>(expected.scanLine(y)));
 
     QString error;
-    QVERIFY2(scratchpng::write(image, "written.png", &error,
-                               withFilter ? scratchpng::RowFilter(filter) : scratchpng::RowFilter()),
-             qPrintable(error));
+    QVERIFY2(
+        scratchpng::write(image, "written.png", &error,
+                          withFilter ? scratchpng::RowFilter(filter) : scratchpng::RowFilter()),
+        qPrintable(error));
     QCOMPARE(readWithQt("written.png"), expected);
     QString reason;
     QCOMPARE(pngreader::readRgba("written.png", &reason), expected);

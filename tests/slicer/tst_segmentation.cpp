@@ -64,6 +64,7 @@ QString describe(const Boxes& boxes)
 
 }  // namespace
 
+// clang-format off
 void TestSegmentation::boxes_data()
 {
     QTest::addColumn<QStringList>("art");
@@ -124,6 +125,7 @@ void TestSegmentation::boxes_data()
     QTest::newRow("one column") << QStringList{".", "#", ".", ".", "#", "#"} << magenta
                                 << Boxes{{0, 0, 1, 1}, {0, 0, 4, 5}};
 }
+// clang-format on
 
 void TestSegmentation::boxes()
 {
@@ -211,8 +213,9 @@ void TestSegmentation::outlineOnEdgePixels()
         for (int x = 0; x < sheet.width(); ++x) {
             bool onEdge = false;
             for (const Box& b : boxes)
-                onEdge = onEdge || (b.contains(x, y) &&
-                                    (x == b.minX || x == b.maxX || y == b.minY || y == b.maxY));
+                onEdge = onEdge
+                         || (b.contains(x, y)
+                             && (x == b.minX || x == b.maxX || y == b.minY || y == b.maxY));
             QCOMPARE(bordered.pixel(x, y), onEdge ? outline : sheet.pixel(x, y));
         }
     }

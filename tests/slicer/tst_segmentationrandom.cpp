@@ -287,8 +287,8 @@ void TestSegmentationRandom::matchesLiteralRules()
         const QList<Box> boxes = segmentation::findBoxes(transparent, marker, &claimed);
         QImage drawn = transparent.copy();
         claimed.paint(drawn, marker);
-        QVERIFY2(boxes == literal.boxes, qPrintable(where + "found " + describe(boxes) +
-                                                    ", rules give " + describe(literal.boxes)));
+        QVERIFY2(boxes == literal.boxes, qPrintable(where + "found " + describe(boxes)
+                                                    + ", rules give " + describe(literal.boxes)));
         QVERIFY2(drawn == literal.drawn, qPrintable(where + "drawn image"));
 
         QImage bordered = transparent;

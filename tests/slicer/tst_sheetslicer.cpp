@@ -158,8 +158,8 @@ QByteArray hugePng()
     QByteArray ihdr;
     QDataStream(&ihdr, QIODevice::WriteOnly) << quint32(200000) << quint32(200000) << quint8(8)
                                              << quint8(6) << quint8(0) << quint8(0) << quint8(0);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) +
-           pngChunk("IDAT", QByteArray::fromHex("789c030000000001")) + pngChunk("IEND", {});
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr)
+           + pngChunk("IDAT", QByteArray::fromHex("789c030000000001")) + pngChunk("IEND", {});
 }
 
 }  // namespace
@@ -207,6 +207,7 @@ void TestSheetSlicer::pngFlavours()
     QCOMPARE(readRgba(".tempassets/spritesheet_transparent.png"), expected.transparent);
 }
 
+// clang-format off
 void TestSheetSlicer::unreadableSheet_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -230,6 +231,7 @@ void TestSheetSlicer::unreadableSheet_data()
     QTest::newRow("too large to allocate")
         << hugePng() << QStringLiteral("a 200000 x 200000 image is too large to open");
 }
+// clang-format on
 
 void TestSheetSlicer::unreadableSheet()
 {
@@ -241,7 +243,8 @@ void TestSheetSlicer::unreadableSheet()
     const sheetslicer::SliceResult result = sheetslicer::slice("bad sheet.png", scratch);
     QVERIFY(!result.ok);
     if (reason.isEmpty())
-        QVERIFY2(result.error.startsWith("Cannot read 'bad sheet.png': "), qPrintable(result.error));
+        QVERIFY2(result.error.startsWith("Cannot read 'bad sheet.png': "),
+                 qPrintable(result.error));
     else
         QCOMPARE(result.error, "Cannot read 'bad sheet.png': " + reason + '.');
     QVERIFY(result.boxes.isEmpty());
@@ -258,6 +261,7 @@ void TestSheetSlicer::createsMissingScratchFolder()
     QVERIFY(QFileInfo(".tempassets/spritesheet_bordered.png").isFile());
 }
 
+// clang-format off
 void TestSheetSlicer::unwritableScratchImage_data()
 {
     QTest::addColumn<QString>("blocked");  // made a folder, so that it cannot be written
@@ -270,6 +274,7 @@ void TestSheetSlicer::unwritableScratchImage_data()
     QTest::newRow("bordered") << QStringLiteral(".tempassets/spritesheet_bordered.png")
                               << QStringLiteral("'.tempassets/spritesheet_bordered.png'");
 }
+// clang-format on
 
 void TestSheetSlicer::unwritableScratchImage()
 {
@@ -326,6 +331,7 @@ void TestSheetSlicer::cropAndWritePiece()
     QCOMPARE(readRgba(".tempassets/spritesheet_piece_0.png"), piece);
 }
 
+// clang-format off
 void TestSheetSlicer::pieceNumbers_data()
 {
     QTest::addColumn<QList<int>>("onDisk");
@@ -337,6 +343,7 @@ void TestSheetSlicer::pieceNumbers_data()
     QTest::newRow("gaps filled") << QList<int>{0, 2, 4}
                                  << QStringList{"piece_1", "piece_3", "piece_5"};
 }
+// clang-format on
 
 void TestSheetSlicer::pieceNumbers()
 {
@@ -357,6 +364,7 @@ void TestSheetSlicer::pieceNumbers()
         QCOMPARE(WorkDir::readFile(sheetslicer::piecePath(scratch, n)), QByteArray("older piece"));
 }
 
+// clang-format off
 void TestSheetSlicer::pieceWriteFailures_data()
 {
     QTest::addColumn<QString>("linkTarget");  // the piece path is a link to it
@@ -364,6 +372,7 @@ void TestSheetSlicer::pieceWriteFailures_data()
     QTest::newRow("missing folder") << "missing/folder/piece.png" << "No such file or directory";
     QTest::newRow("full disk") << "/dev/full" << "No space left on device";
 }
+// clang-format on
 
 void TestSheetSlicer::pieceWriteFailures()
 {

@@ -8,10 +8,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QImageWriter>
 #include <QSlider>
 #include <QtTest>
 
@@ -124,7 +124,6 @@ QString error(const QString& text)
 const QList<QRect> overlapping{QRect(1, 1, 10, 1), QRect(1, 1, 1, 5), QRect(9, 4, 1, 1),
                                QRect(11, 4, 1, 1)};
 
-
 const QString transparentScratch = QStringLiteral(".tempassets/spritesheet_transparent.png");
 
 // The cursor the user sees: the override cursor's shape, or -1 for none.
@@ -165,8 +164,8 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (qobject_cast<SpritesheetWindow*>(watched) &&
-            (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        if (qobject_cast<SpritesheetWindow*>(watched)
+            && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
             seen << QStringLiteral("%1 %2")
                         .arg(event->type() == QEvent::Show ? "show" : "hide")
                         .arg(cursorShape());
@@ -360,6 +359,7 @@ void TestSpritesheetWindow::unreadableSheet()
     QVERIFY(!main.w);  // discarded before the file was read
 }
 
+// clang-format off
 void TestSpritesheetWindow::zoomSteps_data()
 {
     QTest::addColumn<int>("step");
@@ -374,6 +374,7 @@ void TestSpritesheetWindow::zoomSteps_data()
     QTest::newRow("7") << 7 << QSize(176, 87) << "1.75x";
     QTest::newRow("8") << 8 << QSize(202, 100) << "2.0x";
 }
+// clang-format on
 
 void TestSpritesheetWindow::zoomSteps()
 {
@@ -520,6 +521,7 @@ void TestSpritesheetWindow::pickedBox()
     }
 }
 
+// clang-format off
 void TestSpritesheetWindow::pickedSlot_data()
 {
     QTest::addColumn<int>("framePosition");
@@ -534,6 +536,7 @@ void TestSpritesheetWindow::pickedSlot_data()
     QTest::newRow("360 degrees uses digit 0") << 0 << true << 8 << false << "A0";
     QTest::newRow("360 degrees crouching") << 3 << true << 8 << true << "D0";
 }
+// clang-format on
 
 void TestSpritesheetWindow::pickedSlot()
 {
@@ -607,10 +610,10 @@ void TestSpritesheetWindow::pickFailure()
     QTRY_COMPARE(QApplication::activeWindow(), &main);
 }
 
-
 enum class ScratchChange { Gone, Smaller, NotAnImage, RewrittenInPlace, SameSizeAndTime };
 Q_DECLARE_METATYPE(ScratchChange)
 
+// clang-format off
 void TestSpritesheetWindow::pickAfterScratchChanged_data()
 {
     QTest::addColumn<ScratchChange>("change");
@@ -630,6 +633,7 @@ void TestSpritesheetWindow::pickAfterScratchChanged_data()
     QTest::newRow("another file, same size and time")
         << ScratchChange::SameSizeAndTime << QString();
 }
+// clang-format on
 
 void TestSpritesheetWindow::pickAfterScratchChanged()
 {
@@ -645,18 +649,12 @@ void TestSpritesheetWindow::pickAfterScratchChanged()
             other.setPixel(x, y, qRgba(x * 12, y * 20, 99, 128 + x));
 
     switch (change) {
-    case ScratchChange::Gone:
-        QVERIFY(QFile::remove(transparentScratch));
-        break;
-    case ScratchChange::Smaller:
-        QVERIFY(other.copy(0, 0, 9, 12).save(transparentScratch));
-        break;
+    case ScratchChange::Gone: QVERIFY(QFile::remove(transparentScratch)); break;
+    case ScratchChange::Smaller: QVERIFY(other.copy(0, 0, 9, 12).save(transparentScratch)); break;
     case ScratchChange::NotAnImage:
         QVERIFY(WorkDir::writeFile(transparentScratch, jpegBytes()));
         break;
-    case ScratchChange::RewrittenInPlace:
-        QVERIFY(other.save(transparentScratch));
-        break;
+    case ScratchChange::RewrittenInPlace: QVERIFY(other.save(transparentScratch)); break;
     case ScratchChange::SameSizeAndTime: {
         // A pick reads the file once it is of the size every image of 20 x 12
         // saves to; then a file of other pixels with the same size and time
@@ -664,9 +662,9 @@ void TestSpritesheetWindow::pickAfterScratchChanged()
         const QImage before = QImage(transparentScratch).convertToFormat(QImage::Format_RGBA8888);
         QVERIFY(saveUncompressed(before, transparentScratch));
         QTest::mousePress(main.w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 4));
-        QCOMPARE(QImage(".tempassets/spritesheet_piece_0.png").convertToFormat(
-                     QImage::Format_RGBA8888),
-                 before.copy(3, 2, 7, 5));
+        QCOMPARE(
+            QImage(".tempassets/spritesheet_piece_0.png").convertToFormat(QImage::Format_RGBA8888),
+            before.copy(3, 2, 7, 5));
         QVERIFY(saveUncompressed(other, "other.png"));
         QCOMPARE(QFileInfo("other.png").size(), QFileInfo(transparentScratch).size());
         QVERIFY(copyModificationTime(transparentScratch, "other.png"));
@@ -693,6 +691,7 @@ void TestSpritesheetWindow::pickAfterScratchChanged()
     QTRY_COMPARE(QApplication::activeWindow(), &main);
 }
 
+// clang-format off
 void TestSpritesheetWindow::openErrors_data()
 {
     QTest::addColumn<QByteArray>("sheet");  // empty: a valid sheet
@@ -710,6 +709,7 @@ void TestSpritesheetWindow::openErrors_data()
             << "Cannot write '" + path + "': No space left on device.";
     }
 }
+// clang-format on
 
 void TestSpritesheetWindow::openErrors()
 {
@@ -782,8 +782,8 @@ void TestSpritesheetWindow::fileNameIsPlainText()
     QCOMPARE(main.spritesheetLabel->text(), QStringLiteral("[<b>sheet &amp; co.png]"));
     // Shown as typed: as wide as the text itself, tags and entity included.
     const QFontMetrics metrics(main.spritesheetLabel->font());
-    QVERIFY(main.spritesheetLabel->sizeHint().width() >=
-            metrics.horizontalAdvance(main.spritesheetLabel->text()));
+    QVERIFY(main.spritesheetLabel->sizeHint().width()
+            >= metrics.horizontalAdvance(main.spritesheetLabel->text()));
 }
 
 void TestSpritesheetWindow::oldZoomWindowGoesWithSelector_data()
@@ -825,6 +825,7 @@ void TestSpritesheetWindow::oldZoomWindowGoesWithSelector()
     QVERIFY(!old && !oldZoom);
 }
 
+// clang-format off
 void TestSpritesheetWindow::waitCursorWhileOpening_data()
 {
     QTest::addColumn<bool>("throughDialog");  // else Reopen
@@ -837,6 +838,7 @@ void TestSpritesheetWindow::waitCursorWhileOpening_data()
     QTest::newRow("reopen") << false << false << QStringList{hidden, shown};
     QTest::newRow("reopen fails") << false << true << QStringList{hidden};
 }
+// clang-format on
 
 void TestSpritesheetWindow::waitCursorWhileOpening()
 {

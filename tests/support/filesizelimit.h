@@ -1,7 +1,7 @@
 #pragma once
 
-#include <sys/resource.h>
 #include <csignal>
+#include <sys/resource.h>
 
 // While it lives, no file of this process may grow past `bytes`: a write
 // that would goes as far as the limit and the next one fails with EFBIG

@@ -12,7 +12,7 @@
 class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
-        QString kind;  // "critical", "warning", "information", "open", "openMany", "directory"
+        QString kind;   // "critical", "warning", "information", "open", "openMany", "directory"
         QString title;  // title of a box, caption of a file dialog
         QString text;   // text of a box, filter of a file dialog
         QMessageBox::StandardButtons buttons;
@@ -25,20 +25,18 @@ public:
 
     // Answers, taken in order; an empty queue answers Ok / cancel.
     QQueue<QMessageBox::StandardButton> warningAnswers;
-    QQueue<QString> openFileAnswers;        // "" = cancel
-    QQueue<QStringList> openFilesAnswers;   // empty list = cancel
-    QQueue<QString> directoryAnswers;       // "" = cancel
+    QQueue<QString> openFileAnswers;       // "" = cancel
+    QQueue<QStringList> openFilesAnswers;  // empty list = cancel
+    QQueue<QString> directoryAnswers;      // "" = cancel
 
     QList<Shown> shown;
     // Kinds of box only: "critical: text", "warning: text", "information: text".
     QStringList boxes() const;
     void clear() { shown.clear(); }
 
-    QMessageBox::StandardButton critical(QWidget* parent, const QString& title,
-                                         const QString& text,
+    QMessageBox::StandardButton critical(QWidget* parent, const QString& title, const QString& text,
                                          QMessageBox::StandardButtons buttons) override;
-    QMessageBox::StandardButton warning(QWidget* parent, const QString& title,
-                                        const QString& text,
+    QMessageBox::StandardButton warning(QWidget* parent, const QString& title, const QString& text,
                                         QMessageBox::StandardButtons buttons) override;
     QMessageBox::StandardButton information(QWidget* parent, const QString& title,
                                             const QString& text,

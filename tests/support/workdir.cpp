@@ -62,9 +62,9 @@ bool WorkDir::writeDamagedPng(const QString& path, int width, int height, PngDam
     } else {
         for (quint32 i = length / 3; i < length / 3 + 8 && i + 4 < length; ++i)
             bytes[data + int(i)] = char(bytes[data + int(i)] ^ 0x5a);
-        const uLong crc = crc32(crc32(0L, Z_NULL, 0),
-                                reinterpret_cast<const Bytef*>(bytes.constData() + type),
-                                uInt(length + 4));
+        const uLong crc =
+            crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData() + type),
+                  uInt(length + 4));
         qToBigEndian<quint32>(quint32(crc), bytes.data() + data + length);
     }
     return writeFile(path, bytes);

@@ -18,8 +18,7 @@ public:
     QString filePath(const QString& relative) const { return dir_.filePath(relative); }
 
     // Writes a small opaque RGBA PNG of the given size, creating folders.
-    static bool writePng(const QString& path, int width, int height,
-                         unsigned rgba = 0xff3366ccu);
+    static bool writePng(const QString& path, int width, int height, unsigned rgba = 0xff3366ccu);
     // A PNG whose signature and header are sound but whose image data is
     // not: cut off halfway through its IDAT chunk, or with bytes of the
     // compressed data changed (and the chunk's CRC made to match them, so

@@ -40,8 +40,8 @@ struct Skin {
     QString frames = QStringLiteral("ABCDEFGH");
     int rotations = 5;
     bool invert = false;
-    QMap<QString, QString> sprites;      // "A0.standing" -> path
-    QMap<QString, QStringList> sounds;   // "pain" -> paths
+    QMap<QString, QString> sprites;     // "A0.standing" -> path
+    QMap<QString, QStringList> sounds;  // "pain" -> paths
 };
 
 const QStringList soundKeys{"land", "hland", "pain", "crit", "death", "critDie", "jump", "taunt"};
@@ -77,7 +77,9 @@ QJsonObject describe(const Skin& s)
 // absolute paths and the picks the slicer's relative ones.
 void fill(MainWindow& w, const Skin& s)
 {
-    const auto absolute = [](const QString& path) { return QDir::current().absoluteFilePath(path); };
+    const auto absolute = [](const QString& path) {
+        return QDir::current().absoluteFilePath(path);
+    };
     w.skinAuthorName->setText(s.authorName);
     w.skinDisplayName->setText(s.displayName);
     w.skinSpriteName->setText(s.spriteName);
@@ -85,9 +87,13 @@ void fill(MainWindow& w, const Skin& s)
     w.skinClassName->setText(s.className);
     w.skinMugshotSpriteName->setText(s.mugshotSpriteName);
     w.skinMugshotTrueName = s.mugshot.isEmpty() ? QString() : absolute(s.mugshot);
-    (s.gender == "Female" ? w.genderFemale : s.gender == "Other" ? w.genderOther : w.genderMale)
+    (s.gender == "Female"  ? w.genderFemale
+     : s.gender == "Other" ? w.genderOther
+                           : w.genderMale)
         ->setChecked(true);
-    (s.rotations == 1 ? w.skinRotations1 : s.rotations == 8 ? w.skinRotations8 : w.skinRotations5)
+    (s.rotations == 1   ? w.skinRotations1
+     : s.rotations == 8 ? w.skinRotations8
+                        : w.skinRotations5)
         ->setChecked(true);
     w.skinInvert->setChecked(s.invert);
     w.skinFrameButton.clear();
@@ -97,9 +103,9 @@ void fill(MainWindow& w, const Skin& s)
         SpritePaths& paths = w.skinDictionary[it.key().left(2)];
         (it.key().endsWith("standing") ? paths.first : paths.second) = it.value();
     }
-    QStringList* lists[] = {&w.skinLandTrueName,  &w.skinHLandTrueName,   &w.skinPainTrueName,
-                            &w.skinCritTrueName,  &w.skinDeathTrueName,   &w.skinCritDieTrueName,
-                            &w.skinJumpTrueName,  &w.skinTauntTrueName};
+    QStringList* lists[] = {&w.skinLandTrueName, &w.skinHLandTrueName, &w.skinPainTrueName,
+                            &w.skinCritTrueName, &w.skinDeathTrueName, &w.skinCritDieTrueName,
+                            &w.skinJumpTrueName, &w.skinTauntTrueName};
     for (int i = 0; i < soundKeys.size(); ++i) {
         lists[i]->clear();
         for (const QString& path : s.sounds.value(soundKeys[i]))
@@ -210,7 +216,8 @@ void TestPackTool::sameArchiveAsWindow()
     QVERIFY(writeDescription("skin.json", describe(skin)));
     QStringList arguments{"skin.json", "--out", "tool"};
     if (!installedBaseAssets)
-        arguments << "--base-assets" << ".baseassets";
+        arguments << "--base-assets"
+                  << ".baseassets";
     const Run run = pack(arguments);
     QCOMPARE(run.err, QString());
     QCOMPARE(run.exitCode, 0);
@@ -234,6 +241,7 @@ void TestPackTool::sameArchiveAsWindow()
     }
 }
 
+// clang-format off
 void TestPackTool::outcomes_data()
 {
     QTest::addColumn<QByteArray>("json");          // empty: no description at all
@@ -317,6 +325,7 @@ void TestPackTool::outcomes_data()
         << "morvadel-pack: Cannot read '%1/audio/boots.wav': the file is not a PNG image.\n"
         << QStringList{};
 }
+// clang-format on
 
 void TestPackTool::outcomes()
 {
@@ -333,8 +342,8 @@ void TestPackTool::outcomes()
         QVERIFY(WorkDir::writeFile("skin.json", json));
     const QStringList before = WorkDir::snapshot();
 
-    const Run run = pack(QStringList{"skin.json", "--out", "out", "--base-assets", ".baseassets"}
-                         + arguments);
+    const Run run =
+        pack(QStringList{"skin.json", "--out", "out", "--base-assets", ".baseassets"} + arguments);
 
     QCOMPARE(run.err, QString(err).replace("%1", dir.path()));
     QCOMPARE(run.exitCode, exitCode);
@@ -365,8 +374,11 @@ void TestPackTool::oldArchive()
     WorkDir dir;
     QVERIFY(WorkDir::writeFile("out/blues-skin.pk3", "old archive"));
     QVERIFY(WorkDir::writeFile("not an image.png", "text"));
-    QVERIFY(writeDescription("skin.json", {{"displayName", "Blues"}, {"spriteName", "BLS7"},
-                                           {"sprites", QJsonObject{{"D0", QJsonObject{{"standing", "not an image.png"}}}}}}));
+    QVERIFY(writeDescription(
+        "skin.json",
+        {{"displayName", "Blues"},
+         {"spriteName", "BLS7"},
+         {"sprites", QJsonObject{{"D0", QJsonObject{{"standing", "not an image.png"}}}}}}));
     const QStringList arguments{"skin.json", "--out", "out", "--base-assets", ".baseassets"};
 
     // Packaging fails after the checks have passed: the old archive stays.

@@ -49,9 +49,12 @@ void TestSkinJson::startValues()
     // The grid's start paths, moved from the window's .baseassets/ into the
     // base-asset folder in use.
     QCOMPARE(in.grid.size(), 232);
-    QCOMPARE(in.grid.value("A0"), SpritePaths(baseAssets + "/BLS7A1.png", baseAssets + "/BLSCA1.png"));
-    QCOMPARE(in.grid.value("H7"), SpritePaths(baseAssets + "/BLS7H8.png", baseAssets + "/BLSCH8.png"));
-    QCOMPARE(in.grid.value("^2"), SpritePaths(baseAssets + "/BLS7S3.png", baseAssets + "/BLSCS3.png"));
+    QCOMPARE(in.grid.value("A0"),
+             SpritePaths(baseAssets + "/BLS7A1.png", baseAssets + "/BLSCA1.png"));
+    QCOMPARE(in.grid.value("H7"),
+             SpritePaths(baseAssets + "/BLS7H8.png", baseAssets + "/BLSCH8.png"));
+    QCOMPARE(in.grid.value("^2"),
+             SpritePaths(baseAssets + "/BLS7S3.png", baseAssets + "/BLSCS3.png"));
     QVERIFY(reading.paths.isEmpty());
 }
 
@@ -115,6 +118,7 @@ void TestSkinJson::placesOfPaths()
     QCOMPARE(skinjson::placeOf(reading, "Please enter a class."), QString());
 }
 
+// clang-format off
 void TestSkinJson::errors_data()
 {
     QTest::addColumn<QByteArray>("json");
@@ -172,6 +176,7 @@ void TestSkinJson::errors_data()
         << QByteArray(R"({"sounds": {"pain": ["a.wav", 2]}})") << "sounds.pain[1]: expected a string";
     QTest::newRow("mugshot as a number") << QByteArray(R"({"mugshot": 32})") << "mugshot: expected a string";
 }
+// clang-format on
 
 void TestSkinJson::errors()
 {

@@ -117,17 +117,14 @@ void TestSliceTool::sameAsWindow_data()
     // outside takes in, so that their boxes overlap; inside the L's box and
     // away from it a sprite that gets no box of its own; a half-transparent
     // pixel in a sprite.
-    QTest::newRow("overlapping and nested boxes")
-        << draw({"..............", ".##########...", ".#............", ".#............",
-                 ".#...o...#.#..", ".#............", "..............", "..............",
-                 "....oh........", "....#........."},
-                qRgba(0, 0, 0, 0))
-        << Boxes{{1, 10, 1, 5}, {9, 11, 4, 4}, {4, 5, 8, 9}};
+    QTest::newRow("overlapping and nested boxes") << draw(
+        {"..............", ".##########...", ".#............", ".#............", ".#...o...#.#..",
+         ".#............", "..............", "..............", "....oh........", "....#........."},
+        qRgba(0, 0, 0, 0)) << Boxes{{1, 10, 1, 5}, {9, 11, 4, 4}, {4, 5, 8, 9}};
     // Gaps of one pixel join, of two split, in rows and columns; the
     // background colour is cleared also between sprite pixels.
     QTest::newRow("opaque background, gaps of one and two")
-        << draw({"............", ".#.#..#..h..", "............", "............",
-                 ".o.......oo."},
+        << draw({"............", ".#.#..#..h..", "............", "............", ".o.......oo."},
                 magenta)
         << Boxes{{1, 3, 1, 1}, {6, 6, 1, 1}, {9, 9, 1, 1}, {1, 1, 4, 4}, {9, 10, 4, 4}};
     // A pixel of the marker colour seeds a region that others join, but
@@ -159,7 +156,8 @@ void TestSliceTool::sameAsWindow()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QString::number(boxes.size()) + "\n");
 
-    const QJsonObject listing = QJsonDocument::fromJson(WorkDir::readFile("cut/boxes.json")).object();
+    const QJsonObject listing =
+        QJsonDocument::fromJson(WorkDir::readFile("cut/boxes.json")).object();
     QCOMPARE(listing["sheet"].toString(), QStringLiteral("rip.png"));
     QCOMPARE(listing["width"].toInt(), sheet.width());
     QCOMPARE(listing["height"].toInt(), sheet.height());
@@ -215,7 +213,8 @@ void TestSliceTool::outputFolder()
     QCOMPARE(readRgba("deep/out/sheet.v2_0001.png").size(), QSize(1, 1));
     QVERIFY(QJsonDocument::fromJson(WorkDir::readFile("deep/out/boxes.json")).isObject());
     QCOMPARE(WorkDir::readFile("deep/out/sheet.v2_0002.png"), QByteArray("not one of this run's"));
-    QCOMPARE(WorkDir::readFile("deep/out/spritesheet_drawn.png"), QByteArray("kept without --scratch"));
+    QCOMPARE(WorkDir::readFile("deep/out/spritesheet_drawn.png"),
+             QByteArray("kept without --scratch"));
     QCOMPARE(WorkDir::readFile("deep/out/notes.txt"), QByteArray("mine"));
 
     // A folder made on the way, and no scratch folder of the window's.
@@ -225,6 +224,7 @@ void TestSliceTool::outputFolder()
     QVERIFY(!QFileInfo::exists(".tempassets"));
 }
 
+// clang-format off
 void TestSliceTool::errors_data()
 {
     QTest::addColumn<QByteArray>("content");  // of sheet.png; empty: no such file
@@ -255,6 +255,7 @@ void TestSliceTool::errors_data()
     QTest::newRow("list cannot be written") << png << "out/boxes.json" << "out"
                                             << "morvadel-slice: Cannot write 'out/boxes.json': ";
 }
+// clang-format on
 
 void TestSliceTool::errors()
 {

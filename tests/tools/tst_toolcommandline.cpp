@@ -11,6 +11,7 @@ private slots:
     void commandLine();
 };
 
+// clang-format off
 void TestToolCommandLine::commandLine_data()
 {
     QTest::addColumn<QString>("tool");
@@ -53,6 +54,7 @@ void TestToolCommandLine::commandLine_data()
             << name + ": Missing value after '--out'." + tryHelp;
     }
 }
+// clang-format on
 
 void TestToolCommandLine::commandLine()
 {

@@ -2,6 +2,7 @@
 #include "packager/skinpackager.h"
 #include "tests/packager/pngfixture.h"
 #include "tests/support/nativetext.h"
+#include "tests/support/processskinform.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/workdir.h"
 #include "tests/support/zipcontents.h"
@@ -35,19 +36,7 @@ private slots:
 
 namespace {
 
-void fillValidForm(MainWindow& w)
-{
-    w.skinDisplayName->setText("Blues");
-    w.skinSpriteName->setText("BLS7");
-    w.skinFrameButton = QStringList{"A", "B"};
-    w.skinRotationChoice = 1;
-}
-
-void press(MainWindow& w)
-{
-    QTest::mousePress(w.processSkinButton, Qt::LeftButton);
-    QTest::mouseRelease(w.processSkinButton, Qt::LeftButton);
-}
+using processskinform::press;
 
 // The sprite as the game must find it: the source with its offsets at the
 // middle of the bottom row, in a chunk right after IHDR; none for (0, 0).
@@ -199,7 +188,7 @@ void TestProcessSkin::cancelledDestination()
     WorkDir dir;
     MainWindow w;
     ScriptedDialogs dialogs;
-    fillValidForm(w);
+    processskinform::fillValid(w);
     press(w);
     QCOMPARE(dialogs.boxes(), QStringList{"critical: Please provide a directory for the skin."});
     QCOMPARE(dialogs.shown.last().title, QString("Error!"));
@@ -236,7 +225,7 @@ void TestProcessSkin::oldArchive()
     });
     MainWindow w;
     ScriptedDialogs dialogs;
-    fillValidForm(w);
+    processskinform::fillValid(w);
     w.skinDisplayName->setText("BLUES");
     dialogs.directoryAnswers << dir.filePath("out");
     dialogs.warningAnswers << (ignore ? QMessageBox::Ignore : QMessageBox::Ok);
@@ -274,7 +263,7 @@ void TestProcessSkin::failureEndsInError()
     WorkDir dir;
     MainWindow w;
     ScriptedDialogs dialogs;
-    fillValidForm(w);
+    processskinform::fillValid(w);
     dialogs.directoryAnswers << dir.filePath("out");
     if (fault == "folder")
         QVERIFY(QDir().mkpath("out/blues-skin.pk3"));

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "packager/skinpackager.h"
+#include "tests/support/processskinform.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/unprivileged.h"
 #include "tests/support/workdir.h"
@@ -53,19 +54,7 @@ private slots:
 
 namespace {
 
-void fillValidForm(MainWindow& w)
-{
-    w.skinDisplayName->setText("Blues");
-    w.skinSpriteName->setText("BLS7");
-    w.skinFrameButton = QStringList{"A", "B"};
-    w.skinRotationChoice = 1;
-}
-
-void press(MainWindow& w)
-{
-    QTest::mousePress(w.processSkinButton, Qt::LeftButton);
-    QTest::mouseRelease(w.processSkinButton, Qt::LeftButton);
-}
+using processskinform::press;
 
 QString success(const QString& archive)
 {
@@ -148,7 +137,7 @@ void TestSkinFaults::destinationInWorkingFolders()
     QFETCH(QString, folder);
     WorkDir dir;
     MainWindow w;
-    fillValidForm(w);
+    processskinform::fillValid(w);
     if (setup)
         setup(w, dir.path());
     ScriptedDialogs dialogs;
@@ -196,7 +185,7 @@ void TestSkinFaults::stagingLinkNotFollowed()
                                       : outside.filePath("keep/precious.txt");
     QVERIFY(makeLink(target, link));
     MainWindow w;
-    fillValidForm(w);
+    processskinform::fillValid(w);
     ScriptedDialogs dialogs;
     dialogs.directoryAnswers << dir.filePath("out");
 
@@ -246,7 +235,7 @@ void TestSkinFaults::soundOver2GiB()
             crc = crc32(crc, reinterpret_cast<const Bytef*>(piece.constData()), uInt(got));
     }
     MainWindow w;
-    fillValidForm(w);
+    processskinform::fillValid(w);
     w.skinLandTrueName = QStringList{sound};
     ScriptedDialogs dialogs;
     dialogs.directoryAnswers << dir.filePath("out");
@@ -307,7 +296,7 @@ void TestSkinFaults::undecodableImages()
     QVERIFY(QDir().mkdir("out"));
     QVERIFY(WorkDir::writeDamagedPng(image, 32, 32, WorkDir::PngDamage(damage)));
     MainWindow w;
-    fillValidForm(w);
+    processskinform::fillValid(w);
     if (slot == "mugshot") {
         w.skinMugshotSpriteName->setText("FCE");
         w.skinMugshotTrueName = dir.filePath(image);
@@ -456,7 +445,7 @@ void TestSkinFaults::messages()
                                   dir.filePath("audio"), dir.filePath(".tempassets")})
         QVERIFY(Unprivileged::openToAll(folder));
     MainWindow w;
-    fillValidForm(w);
+    processskinform::fillValid(w);
     setup(w, dir.path());
 
     const auto run = [&] {
@@ -511,7 +500,7 @@ void TestSkinFaults::waitCursor()
         return fault == "in use" ? QStringLiteral("The file is held open.") : QString();
     });
     MainWindow w;
-    fillValidForm(w);
+    processskinform::fillValid(w);
     if (fault == "check")
         w.skinSpriteName->setText("BLS");
     if (fault == "package") {

@@ -6,14 +6,25 @@
 
 #include <algorithm>
 
-bool ZipContents::read(const QString& path, QList<Entry>* entries, QString* error)
+namespace {
+
+// Opens the archive read-only after libzip's consistency checks.
+zip_t* openChecked(const QString& path, QString* error)
 {
     int code = 0;
     zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!zip) {
+    if (!zip)
         *error = QStringLiteral("cannot open '%1' (libzip error %2)").arg(path).arg(code);
+    return zip;
+}
+
+}  // namespace
+
+bool ZipContents::read(const QString& path, QList<Entry>* entries, QString* error)
+{
+    zip_t* zip = openChecked(path, error);
+    if (!zip)
         return false;
-    }
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
@@ -45,12 +56,9 @@ bool ZipContents::read(const QString& path, QList<Entry>* entries, QString* erro
 
 bool ZipContents::stat(const QString& path, QList<Stat>* stats, QString* error)
 {
-    int code = 0;
-    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!zip) {
-        *error = QStringLiteral("cannot open '%1' (libzip error %2)").arg(path).arg(code);
+    zip_t* zip = openChecked(path, error);
+    if (!zip)
         return false;
-    }
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t entry;

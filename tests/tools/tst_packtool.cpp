@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/toolrun.h"
 #include "tests/support/workdir.h"
 #include "tests/support/zipcontents.h"
 
@@ -8,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -113,22 +113,9 @@ void fill(MainWindow& w, const Skin& s)
     }
 }
 
-struct Run {
-    int exitCode = -1;
-    QString out, err;
-};
-
-Run pack(const QStringList& arguments)
+ToolRun pack(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(MORVADEL_PACK), arguments);
-    Run run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
+    return runTool(QStringLiteral(MORVADEL_PACK), arguments);
 }
 
 bool writeDescription(const QString& path, const QJsonObject& description)
@@ -218,7 +205,7 @@ void TestPackTool::sameArchiveAsWindow()
     if (!installedBaseAssets)
         arguments << "--base-assets"
                   << ".baseassets";
-    const Run run = pack(arguments);
+    const ToolRun run = pack(arguments);
     QCOMPARE(run.err, QString());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, "tool/" + fileName + "\n");
@@ -342,7 +329,7 @@ void TestPackTool::outcomes()
         QVERIFY(WorkDir::writeFile("skin.json", json));
     const QStringList before = WorkDir::snapshot();
 
-    const Run run =
+    const ToolRun run =
         pack(QStringList{"skin.json", "--out", "out", "--base-assets", ".baseassets"} + arguments);
 
     QCOMPARE(run.err, QString(err).replace("%1", dir.path()));
@@ -382,7 +369,7 @@ void TestPackTool::oldArchive()
     const QStringList arguments{"skin.json", "--out", "out", "--base-assets", ".baseassets"};
 
     // Packaging fails after the checks have passed: the old archive stays.
-    Run run = pack(arguments);
+    ToolRun run = pack(arguments);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains("not an image.png"), qPrintable(run.err));
     QCOMPARE(WorkDir::readFile("out/blues-skin.pk3"), QByteArray("old archive"));

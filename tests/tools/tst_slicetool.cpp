@@ -1,13 +1,13 @@
 #include "app/mainwindow.h"
 #include "slicer/spritesheetwindow.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/toolrun.h"
 #include "tests/support/workdir.h"
 
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -56,22 +56,9 @@ QImage readRgba(const QString& path)
     return QImageReader(path).read().convertToFormat(QImage::Format_RGBA8888);
 }
 
-struct Run {
-    int exitCode = -1;
-    QString out, err;
-};
-
-Run slice(const QStringList& arguments)
+ToolRun slice(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(MORVADEL_SLICE), arguments);
-    Run run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
+    return runTool(QStringLiteral(MORVADEL_SLICE), arguments);
 }
 
 QList<Box> boxesOf(const QJsonArray& list)
@@ -151,7 +138,7 @@ void TestSliceTool::sameAsWindow()
     const QList<Box> boxes = main.boundingBoxes;
     QCOMPARE(boxes, expectedBoxes);
 
-    const Run run = slice({"rip.png", "--out", "cut", "--scratch"});
+    const ToolRun run = slice({"rip.png", "--out", "cut", "--scratch"});
     QCOMPARE(run.err, QString());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QString::number(boxes.size()) + "\n");
@@ -204,7 +191,7 @@ void TestSliceTool::outputFolder()
     QVERIFY(WorkDir::writeFile("deep/out/spritesheet_drawn.png", "kept without --scratch"));
     QVERIFY(WorkDir::writeFile("deep/out/notes.txt", "mine"));
 
-    Run run = slice({"sheet.v2.png", "--out", "deep/out"});
+    ToolRun run = slice({"sheet.v2.png", "--out", "deep/out"});
     QCOMPARE(run.err, QString());
     QCOMPARE(run.out, QStringLiteral("2\n"));
     QCOMPARE(QDir("deep/out").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -269,7 +256,7 @@ void TestSliceTool::errors()
     if (!blocker.isEmpty())
         QVERIFY(QDir().mkpath(blocker));
 
-    const Run run = slice({"sheet.png", "--out", out});
+    const ToolRun run = slice({"sheet.png", "--out", out});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QString());
     QVERIFY(run.err.endsWith('\n'));

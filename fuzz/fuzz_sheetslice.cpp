@@ -13,6 +13,7 @@
 // 2 GiB): decoding it would only cost memory and time, not reach other code.
 
 #include "fuzz/fuzzsupport.h"
+#include "slicer/pngreader.h"
 #include "slicer/sheetslicer.h"
 #include "slicer/transparentsheet.h"
 #include "tests/slicer/literalslicer.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QtEndian>
 
 #include <unistd.h>
@@ -53,9 +53,12 @@ QImage rgba(const QImage& image)
 void compareWithRules(const QString& sheetPath, const QString& scratch,
                       const sheetslicer::SliceResult& result)
 {
-    QImageReader reader(sheetPath, "png");
-    reader.setAutoDetectImageFormat(false);
-    const LiteralSlice literal = literalSlice(rgba(reader.read()));
+    // The same decoder as the slicer: what is under test here is what the
+    // slicer makes of the pixels (decoding is held against Qt elsewhere), and
+    // Qt's reader would take a huge text chunk after the image data at its
+    // word and allocate it.
+    QString reason;
+    const LiteralSlice literal = literalSlice(pngreader::readRgba(sheetPath, &reason));
     FUZZ_REQUIRE(result.boxes == literal.boxes, QStringLiteral("boxes differ from the rules"));
     FUZZ_REQUIRE(rgba(QImage(sheetslicer::transparentPath(scratch))) == literal.transparent,
                  QStringLiteral("transparent image differs from the rules"));

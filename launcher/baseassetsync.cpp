@@ -1,12 +1,12 @@
 #include "launcher/baseassetsync.h"
 
 #include "app/messagetext.h"
+#include "app/wholefile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <utility>
 
@@ -141,14 +141,14 @@ BaseAssetSync::Manifest BaseAssetSync::readManifest() const
 
 bool BaseAssetSync::writeManifest(const Manifest& manifest)
 {
-    QSaveFile file(QDir(copyFolder_).filePath(manifestName));
-    if (file.open(QIODevice::WriteOnly)) {
-        for (auto it = manifest.cbegin(); it != manifest.cend(); ++it)
-            file.write(it.value() + "  " + it.key().toUtf8() + '\n');
-        if (file.commit())
-            return true;
-    }
-    return fail(cannotWrite(file.fileName()));
+    const QString path = QDir(copyFolder_).filePath(manifestName);
+    QByteArray text;
+    for (auto it = manifest.cbegin(); it != manifest.cend(); ++it)
+        text += it.value() + "  " + it.key().toUtf8() + '\n';
+    QString reason;
+    if (wholefile::write(path, text, &reason))
+        return true;
+    return fail(cannotWrite(path));
 }
 
 // Replaces the copy in one step, so that a program started meanwhile or a
@@ -160,9 +160,10 @@ bool BaseAssetSync::copyIn(const QString& name)
     if (!in.open(QIODevice::ReadOnly))
         return fail(cannotRead(source));
     const QByteArray bytes = in.readAll();
-    QSaveFile out(QDir(copyFolder_).filePath(name));
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        return fail(cannotWrite(out.fileName()));
+    const QString target = QDir(copyFolder_).filePath(name);
+    QString reason;
+    if (!wholefile::write(target, bytes, &reason))
+        return fail(cannotWrite(target));
     changed_ << name;
     return true;
 }

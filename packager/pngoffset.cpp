@@ -1,5 +1,7 @@
 #include "packager/pngoffset.h"
 
+#include "app/wholefile.h"
+
 #include <QFile>
 #include <QVector>
 #include <QtEndian>
@@ -132,9 +134,10 @@ PngOffset::Result PngOffset::setInFile(const QString& path, qint32 xOffset, qint
     if (edit.status == Status::Unchanged)
         return Result::Unchanged;
 
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(edit.bytes) != edit.bytes.size() || !file.flush()) {
-        *error = QStringLiteral("Cannot write '%1': %2").arg(path, file.errorString());
+    // A write cut short (a full disk) must leave the sprite whole.
+    QString reason;
+    if (!wholefile::write(path, edit.bytes, &reason)) {
+        *error = QStringLiteral("Cannot write '%1': %2").arg(path, reason);
         return Result::Failed;
     }
     return Result::Written;

@@ -3,6 +3,7 @@
 // the boxes in boxes.json.
 #include "app/messagetext.h"
 #include "app/skinproject.h"
+#include "app/wholefile.h"
 #include "slicer/sheetslicer.h"
 #include "tools/progressline.h"
 #include "tools/toolcommandline.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 namespace {
 
@@ -52,11 +52,10 @@ QByteArray boxesJson(const QString& sheetName, const QSize& size, const QList<Bo
 
 bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    QString reason;
+    if (wholefile::write(path, bytes, &reason))
         return true;
-    *error =
-        QStringLiteral("Cannot write %1: %2.").arg(messagetext::quoted(path), file.errorString());
+    *error = QStringLiteral("Cannot write %1: %2.").arg(messagetext::quoted(path), reason);
     return false;
 }
 

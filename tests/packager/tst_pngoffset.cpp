@@ -1,5 +1,6 @@
 #include "packager/pngoffset.h"
 #include "tests/packager/pngfixture.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/workdir.h"
 
 #include <QFileInfo>
@@ -18,6 +19,7 @@ private slots:
     void fileWithoutImageData_data();
     void fileWithoutImageData();
     void fileInPlace();
+    void cutShortWriteKeepsFile();
     void notAPng_data();
     void notAPng();
 };
@@ -149,6 +151,26 @@ void TestPngOffset::fileInPlace()
     QCOMPARE(PngOffset::setInFile(path, 16, 31, &error), PngOffset::Result::Unchanged);
     QCOMPARE(QFileInfo(path).lastModified(), old);
     QVERIFY(error.isEmpty());
+}
+
+// A write that stops half-way (a full disk) must not leave a cut sprite.
+void TestPngOffset::cutShortWriteKeepsFile()
+{
+    WorkDir dir(false, false);
+    const QString path = dir.filePath("sprite.png");
+    const QByteArray before = png({});
+    QVERIFY(WorkDir::writeFile(path, before));
+
+    QString error;
+    PngOffset::Result result;
+    {
+        const FileSizeLimit limit(rlim_t(before.size()));
+        result = PngOffset::setInFile(path, 16, 31, &error);
+    }
+    QCOMPARE(result, PngOffset::Result::Failed);
+    QVERIFY2(error.contains("'" + path + "'"), qPrintable(error));
+    QCOMPARE(WorkDir::readFile(path), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"sprite.png"});
 }
 
 void TestPngOffset::notAPng_data()

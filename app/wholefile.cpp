@@ -1,0 +1,19 @@
+#include "app/wholefile.h"
+
+#include <QSaveFile>
+
+namespace wholefile {
+
+bool write(const QString& path, const QByteArray& bytes, QString* reason)
+{
+    // The explicit flush matters: QSaveFile::commit() does not notice when
+    // the last buffered write fails.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
+        && file.commit())
+        return true;
+    *reason = file.errorString();
+    return false;
+}
+
+}  // namespace wholefile

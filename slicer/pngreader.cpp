@@ -1,11 +1,14 @@
 #include "slicer/pngreader.h"
 
+#include "app/messagetext.h"
 #include "slicer/sheetbuffer.h"
 
 #include <QFile>
 #include <QImageReader>
+#include <QtEndian>
 
 #include <climits>
+#include <cstring>
 #include <memory>
 
 #include <png.h>
@@ -127,8 +130,33 @@ Outcome decodeWithSpng(QFile& file, QImage* image, QString* reason)
     return Outcome::Decoded;
 }
 
+// Whether every chunk's declared length fits in what is left of the file.
+// Qt's reader takes a length at its word and allocates it before it reads,
+// so a file of a few bytes could otherwise ask for a gigabyte.
+bool chunksFitInFile(QFile& file)
+{
+    const qint64 size = file.size();
+    qint64 at = 8;
+    uchar head[8];
+    while (at + 8 <= size) {
+        if (!file.seek(at) || file.read(reinterpret_cast<char*>(head), 8) != 8)
+            return false;
+        const qint64 length = qFromBigEndian<quint32>(head);
+        if (length > size - at - 12)
+            return false;
+        if (std::memcmp(head + 4, "IEND", 4) == 0)
+            return true;
+        at += 12 + length;
+    }
+    return true;
+}
+
 QImage decodeWithQt(QFile& file, QString* reason)
 {
+    if (!chunksFitInFile(file)) {
+        *reason = messagetext::damagedImageData();
+        return QImage();
+    }
     if (!file.seek(0)) {
         *reason = file.errorString();
         return QImage();

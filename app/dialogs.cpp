@@ -37,6 +37,17 @@ public:
     {
         return QFileDialog::getExistingDirectory(parent, caption, dir);
     }
+    QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                            const QString& filter) override
+    {
+        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    }
+    QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton defaultButton) override
+    {
+        return QMessageBox::question(parent, title, text, buttons, defaultButton);
+    }
 };
 
 RealDialogs realDialogs;

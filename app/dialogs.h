@@ -28,6 +28,12 @@ public:
                                          const QString& dir, const QString& filter) = 0;
     virtual QString getExistingDirectory(QWidget* parent, const QString& caption,
                                          const QString& dir) = 0;
+    virtual QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                    const QString& filter) = 0;
+    virtual QMessageBox::StandardButton question(QWidget* parent, const QString& title,
+                                                 const QString& text,
+                                                 QMessageBox::StandardButtons buttons,
+                                                 QMessageBox::StandardButton defaultButton) = 0;
 
     // The dialogs in use; the real ones unless a test installed others.
     static Dialogs& current();

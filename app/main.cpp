@@ -1,7 +1,7 @@
 #include "app/dialogs.h"
-#include "app/folderlock.h"
 #include "app/mainwindow.h"
 #include "app/theme.h"
+#include "launcher/folderlock.h"
 
 #include <QApplication>
 #include <QDir>

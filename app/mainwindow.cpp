@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/cornerplacement.h"
-#include "packager/skininput.h"
+#include "skin/skininput.h"
 #include "slicer/spritesheetwindow.h"
 
 #include <QCheckBox>
@@ -47,6 +47,7 @@ MainWindow::MainWindow()
 
     widget->setLayout(layout);
     setCentralWidget(widget);
+    buildFileMenu();
 
     placeAtCorner(this);
     show();
@@ -81,6 +82,7 @@ SkinInput MainWindow::skinInput() const
     input.mugshotPath = skinMugshotTrueName;
     input.frames = skinFrameButton;
     input.grid = skinDictionary;
+    input.offsets = skinOffsets;
     input.rotationMode = skinRotationChoice;
     input.invert = skinInvert->isChecked();
     input.sounds = {skinLandTrueName,  skinHLandTrueName,   skinPainTrueName, skinCritTrueName,

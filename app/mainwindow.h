@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/skinproject.h"
+#include "skin/skininput.h"
 #include "slicer/box.h"
 
 #include <QList>
@@ -11,6 +11,8 @@
 #include <QStringList>
 
 class QAbstractButton;
+class QAction;
+class QMenu;
 class QButtonGroup;
 class QCheckBox;
 class QCloseEvent;
@@ -24,7 +26,6 @@ class QRadioButton;
 class QSlider;
 class QVBoxLayout;
 class SpritesheetWindow;
-struct SkinInput;
 
 // The one window of the program. It holds the skin project as plain members
 // beside its widgets; each operation reads the widgets, asks the rules in
@@ -70,6 +71,7 @@ private:
     void buildFrameRows();
     void buildPreviewRows();
     void buildSpritesheetRow();
+    void buildFileMenu();
 
 public:
     // Frame of the window.
@@ -96,6 +98,7 @@ public:
     QString skinMugshotTrueName;
     QString genderChoice;
     SkinGrid skinDictionary;
+    SkinOffsets skinOffsets;
     QString skinFrameName;
     QStringList skinFrameButton;
     QPixmap skinImgTrue;
@@ -192,6 +195,17 @@ public:
     QHBoxLayout* skinInvertLayout = nullptr;
     QLabel* skinInvertLabel = nullptr;
     QCheckBox* skinInvert = nullptr;
+
+    // The "File" menu: projects, archives and sprite files.
+    QMenu* fileMenu = nullptr;
+    QAction* openProjectAction = nullptr;
+    QAction* saveProjectAction = nullptr;
+    QAction* saveProjectAsAction = nullptr;
+    QAction* openSkinArchiveAction = nullptr;
+    QAction* importSpritesAction = nullptr;
+    QAction* checkSkinArchiveAction = nullptr;
+    QMenu* recentProjectsMenu = nullptr;
+    QAction* quitAction = nullptr;
 
     // Spritesheet row.
     QLabel* spritesheetLabel = nullptr;

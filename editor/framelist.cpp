@@ -1,6 +1,6 @@
 #include "editor/framelist.h"
 
-#include "app/skinproject.h"
+#include "skin/skinproject.h"
 
 #include <algorithm>
 

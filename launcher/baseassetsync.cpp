@@ -1,7 +1,7 @@
 #include "launcher/baseassetsync.h"
 
-#include "app/messagetext.h"
-#include "app/wholefile.h"
+#include "skin/messagetext.h"
+#include "skin/wholefile.h"
 
 #include <QCryptographicHash>
 #include <QDir>

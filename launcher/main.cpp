@@ -6,8 +6,8 @@
 // executable, so that an installation under any prefix, or one staged under
 // DESTDIR, works as it is.
 
-#include "app/messagetext.h"
 #include "launcher/workingfolder.h"
+#include "skin/messagetext.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "launcher/workingfolder.h"
 
-#include "app/messagetext.h"
 #include "launcher/baseassetsync.h"
+#include "skin/messagetext.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "packager/destinationrule.h"
 
-#include "app/messagetext.h"
 #include "packager/nativepath.h"
+#include "skin/messagetext.h"
 
 #include <QDir>
 #include <QFile>

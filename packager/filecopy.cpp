@@ -1,6 +1,6 @@
 #include "packager/filecopy.h"
 
-#include "app/messagetext.h"
+#include "skin/messagetext.h"
 
 #include <QFile>
 #include <QFileInfo>

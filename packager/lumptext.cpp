@@ -1,7 +1,7 @@
 #include "packager/lumptext.h"
 
-#include "app/messagetext.h"
 #include "packager/filecopy.h"
+#include "skin/messagetext.h"
 
 #include <QFile>
 

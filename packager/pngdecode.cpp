@@ -1,6 +1,6 @@
 #include "packager/pngdecode.h"
 
-#include "app/messagetext.h"
+#include "skin/messagetext.h"
 
 #include <QIODevice>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "packager/pngoffset.h"
 
-#include "app/wholefile.h"
+#include "skin/wholefile.h"
 
 #include <QFile>
 #include <QVector>

@@ -1,8 +1,8 @@
 #include "packager/skinchecks.h"
 
-#include "app/messagetext.h"
 #include "packager/pngdecode.h"
 #include "packager/textrules.h"
+#include "skin/messagetext.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "packager/skininput.h"
+#include "skin/skininput.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "packager/skindefinition.h"
 
-#include "app/messagetext.h"
 #include "packager/filecopy.h"
 #include "packager/lumptext.h"
 #include "packager/stagingfolder.h"
+#include "skin/messagetext.h"
 
 #include <QDir>
 

@@ -1,12 +1,12 @@
 #include "packager/skinpackager.h"
 
-#include "app/messagetext.h"
 #include "packager/destinationrule.h"
 #include "packager/skinarchive.h"
 #include "packager/skindefinition.h"
 #include "packager/sndinfo.h"
 #include "packager/spriteexport.h"
 #include "packager/stagingfolder.h"
+#include "skin/messagetext.h"
 
 #include <QDir>
 #include <QFile>

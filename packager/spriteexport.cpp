@@ -1,11 +1,11 @@
 #include "packager/spriteexport.h"
 
-#include "app/messagetext.h"
 #include "packager/filecopy.h"
 #include "packager/pngdecode.h"
 #include "packager/pngoffset.h"
 #include "packager/spritenames.h"
 #include "packager/stagingfolder.h"
+#include "skin/messagetext.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "packager/stagingfolder.h"
 
-#include "app/messagetext.h"
 #include "packager/nativepath.h"
+#include "skin/messagetext.h"
 
 #include <QFile>
 

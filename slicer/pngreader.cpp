@@ -1,6 +1,6 @@
 #include "slicer/pngreader.h"
 
-#include "app/messagetext.h"
+#include "skin/messagetext.h"
 #include "slicer/sheetbuffer.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "slicer/sheetslicer.h"
 
-#include "app/messagetext.h"
+#include "skin/messagetext.h"
 #include "slicer/pngreader.h"
 #include "slicer/scratchpng.h"
 #include "slicer/segmentation.h"

@@ -1,6 +1,6 @@
 #include "slicer/transparentsheet.h"
 
-#include "app/messagetext.h"
+#include "skin/messagetext.h"
 #include "slicer/pngreader.h"
 #include "slicer/sheetslicer.h"
 

@@ -2,13 +2,13 @@
 // skin description in JSON instead of the window's form, with the same input
 // checks and the same packager.
 #include "packager/skinpackager.h"
+#include "skin/skinjson.h"
 #include "tools/progressline.h"
-#include "tools/skinjson.h"
 #include "tools/toolcheckreporter.h"
 #include "tools/toolchecks.h"
 #include "tools/toolcommandline.h"
 
-#include "app/messagetext.h"
+#include "skin/messagetext.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // morvadel-slice: cuts a spritesheet into one file per sprite, with the same
 // segmentation as "Open Spritesheet" and the same crop as a pick, and lists
 // the boxes in boxes.json.
-#include "app/messagetext.h"
-#include "app/skinproject.h"
-#include "app/wholefile.h"
+#include "skin/messagetext.h"
+#include "skin/skinproject.h"
+#include "skin/wholefile.h"
 #include "slicer/sheetslicer.h"
 #include "tools/progressline.h"
 #include "tools/toolcommandline.h"

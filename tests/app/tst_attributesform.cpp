@@ -1,5 +1,5 @@
 #include "app/mainwindow.h"
-#include "packager/skininput.h"
+#include "skin/skininput.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/workdir.h"
 

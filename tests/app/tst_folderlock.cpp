@@ -1,4 +1,4 @@
-#include "app/folderlock.h"
+#include "launcher/folderlock.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "app/folderlock.h"
+#include "launcher/folderlock.h"
 #include "tests/desktop/programrun.h"
 #include "tests/desktop/xsession.h"
 #include "tests/support/workdir.h"

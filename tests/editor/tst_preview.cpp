@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
 #include "editor/anglerules.h"
-#include "packager/skininput.h"
+#include "skin/skininput.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/workdir.h"
 

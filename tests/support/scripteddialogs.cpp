@@ -26,7 +26,8 @@ QStringList ScriptedDialogs::boxes() const
 {
     QStringList result;
     for (const Shown& s : shown)
-        if (s.kind == "critical" || s.kind == "warning" || s.kind == "information")
+        if (s.kind == "critical" || s.kind == "warning" || s.kind == "information"
+            || s.kind == "question")
             result << s.kind + ": " + s.text;
     return result;
 }
@@ -77,4 +78,22 @@ QString ScriptedDialogs::getExistingDirectory(QWidget* parent, const QString& ca
     Q_UNUSED(dir);
     shown.append({"directory", caption, QString(), {}, parent, overridden()});
     return directoryAnswers.isEmpty() ? QString() : directoryAnswers.dequeue();
+}
+
+QString ScriptedDialogs::getSaveFileName(QWidget* parent, const QString& caption,
+                                         const QString& dir, const QString& filter)
+{
+    Q_UNUSED(dir);
+    shown.append({"save", caption, filter, {}, parent, overridden()});
+    return saveFileAnswers.isEmpty() ? QString() : saveFileAnswers.dequeue();
+}
+
+QMessageBox::StandardButton ScriptedDialogs::question(QWidget* parent, const QString& title,
+                                                      const QString& text,
+                                                      QMessageBox::StandardButtons buttons,
+                                                      QMessageBox::StandardButton defaultButton)
+{
+    Q_UNUSED(defaultButton);
+    shown.append({"question", title, text, buttons, parent, overridden()});
+    return questionAnswers.isEmpty() ? QMessageBox::Cancel : questionAnswers.dequeue();
 }

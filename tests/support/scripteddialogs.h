@@ -12,7 +12,9 @@
 class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
-        QString kind;   // "critical", "warning", "information", "open", "openMany", "directory"
+        // "critical", "warning", "information", "question", "open", "openMany",
+        // "directory", "save"
+        QString kind;
         QString title;  // title of a box, caption of a file dialog
         QString text;   // text of a box, filter of a file dialog
         QMessageBox::StandardButtons buttons;
@@ -25,12 +27,15 @@ public:
 
     // Answers, taken in order; an empty queue answers Ok / cancel.
     QQueue<QMessageBox::StandardButton> warningAnswers;
-    QQueue<QString> openFileAnswers;       // "" = cancel
-    QQueue<QStringList> openFilesAnswers;  // empty list = cancel
-    QQueue<QString> directoryAnswers;      // "" = cancel
+    QQueue<QString> openFileAnswers;                      // "" = cancel
+    QQueue<QStringList> openFilesAnswers;                 // empty list = cancel
+    QQueue<QString> directoryAnswers;                     // "" = cancel
+    QQueue<QString> saveFileAnswers;                      // "" = cancel
+    QQueue<QMessageBox::StandardButton> questionAnswers;  // empty: Cancel
 
     QList<Shown> shown;
-    // Kinds of box only: "critical: text", "warning: text", "information: text".
+    // Kinds of box only: "critical: text", "warning: text", "information: text",
+    // "question: text".
     QStringList boxes() const;
     void clear() { shown.clear(); }
 
@@ -47,4 +52,9 @@ public:
                                  const QString& filter) override;
     QString getExistingDirectory(QWidget* parent, const QString& caption,
                                  const QString& dir) override;
+    QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                            const QString& filter) override;
+    QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton defaultButton) override;
 };

@@ -1,4 +1,4 @@
-#include "app/messagetext.h"
+#include "skin/messagetext.h"
 
 namespace messagetext {
 

@@ -1,4 +1,4 @@
-#include "tools/skinjson.h"
+#include "skin/skinjson.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "app/wholefile.h"
+#include "skin/wholefile.h"
 
 #include <QSaveFile>
 

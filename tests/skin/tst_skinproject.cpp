@@ -1,4 +1,4 @@
-#include "app/skinproject.h"
+#include "skin/skinproject.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "app/folderlock.h"
+#include "launcher/folderlock.h"
 
-#include "app/messagetext.h"
+#include "skin/messagetext.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
-#include "tools/skinjson.h"
+#include "skin/skinjson.h"
 
-#include "app/messagetext.h"
+#include "skin/messagetext.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QSet>
+
+#include <cmath>
 
 namespace skinjson {
 
@@ -126,6 +128,26 @@ bool readFrames(Context& c, const QJsonValue& value)
     return true;
 }
 
+// Offsets beyond this are refused by the engine, which then draws the
+// sprite at 0.
+constexpr int offsetLimit = 32767;
+
+bool readOffset(Context& c, const QJsonValue& value, const QString& place,
+                std::optional<SpriteOffset>* out)
+{
+    const QJsonArray pair = value.toArray();
+    const auto whole = [](const QJsonValue& v) {
+        const double d = v.toDouble(offsetLimit + 1.0);
+        return v.isDouble() && d == std::floor(d) && std::abs(d) <= offsetLimit;
+    };
+    if (!value.isArray() || pair.size() != 2 || !whole(pair.at(0)) || !whole(pair.at(1)))
+        return fail(
+            c, place,
+            QStringLiteral("expected [x, y], two whole numbers from -%1 to %1").arg(offsetLimit));
+    *out = SpriteOffset{qint32(pair.at(0).toDouble()), qint32(pair.at(1).toDouble())};
+    return true;
+}
+
 bool isGridKey(const QString& key)
 {
     return key.size() == 2 && skinproject::frameCharacters.contains(key.at(0))
@@ -149,6 +171,15 @@ bool readSprites(Context& c, const QJsonValue& value)
         SpritePaths& paths = c.reading->input.grid[it.key()];
         for (auto slot = postures.begin(); slot != postures.end(); ++slot) {
             const QString slotPlace = place + '.' + slot.key();
+            const int offsetSlot = slot.key() == QLatin1String("standingOffset")    ? 0
+                                   : slot.key() == QLatin1String("crouchingOffset") ? 1
+                                                                                    : -1;
+            if (offsetSlot >= 0) {
+                if (!readOffset(c, slot.value(), slotPlace,
+                                &c.reading->input.offsets[it.key()][size_t(offsetSlot)]))
+                    return false;
+                continue;
+            }
             QString* target = slot.key() == QLatin1String("standing")    ? &paths.first
                               : slot.key() == QLatin1String("crouching") ? &paths.second
                                                                          : nullptr;

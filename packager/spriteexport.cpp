@@ -3,7 +3,7 @@
 #include "packager/filecopy.h"
 #include "packager/pngdecode.h"
 #include "packager/pngoffset.h"
-#include "packager/spritenames.h"
+#include "skin/spritenames.h"
 #include "packager/stagingfolder.h"
 #include "skin/messagetext.h"
 

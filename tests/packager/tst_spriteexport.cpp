@@ -1,6 +1,6 @@
 #include "packager/filecopy.h"
 #include "packager/spriteexport.h"
-#include "packager/spritenames.h"
+#include "skin/spritenames.h"
 #include "tests/packager/pngfixture.h"
 #include "tests/support/workdir.h"
 

@@ -1,4 +1,4 @@
-#include "packager/spritenames.h"
+#include "skin/spritenames.h"
 
 QString SpriteNames::Rotation::suffix(QChar frame) const
 {

@@ -3,9 +3,9 @@
 #include "packager/filecopy.h"
 #include "packager/pngdecode.h"
 #include "packager/pngoffset.h"
-#include "skin/spritenames.h"
 #include "packager/stagingfolder.h"
 #include "skin/messagetext.h"
+#include "skin/spritenames.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -4,7 +4,24 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QWidget;
+
+// A progress dialog for long work, driven from the user-interface thread
+// while the work runs elsewhere (see ProgressRun). It closes when it goes.
+class ProgressReport {
+public:
+    virtual ~ProgressReport() = default;
+    // A step begins: its name, and its size in units; 0 shows a busy bar.
+    virtual void step(const QString& name, qint64 size) = 0;
+    // How far the step has got, and what it is on (may be empty).
+    virtual void moved(qint64 done, const QString& detail) = 0;
+    // Whether the user has pressed Cancel.
+    virtual bool cancelled() = 0;
+    // Whether the dialog is on screen, taking the window's input.
+    virtual bool onScreen() const = 0;
+};
 
 // The one way the program asks the user anything: message boxes and file
 // dialogs. The default forwards to the QMessageBox / QFileDialog statics;
@@ -34,6 +51,8 @@ public:
                                                  const QString& text,
                                                  QMessageBox::StandardButtons buttons,
                                                  QMessageBox::StandardButton defaultButton) = 0;
+    // A progress dialog titled `title`, modal to `parent`, on screen at once.
+    virtual std::unique_ptr<ProgressReport> progress(QWidget* parent, const QString& title) = 0;
 
     // The dialogs in use; the real ones unless a test installed others.
     static Dialogs& current();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/progressreport.h"
+
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -8,24 +10,10 @@
 
 class QWidget;
 
-// A progress dialog for long work, driven from the user-interface thread
-// while the work runs elsewhere (see ProgressRun). It closes when it goes.
-class ProgressReport {
-public:
-    virtual ~ProgressReport() = default;
-    // A step begins: its name, and its size in units; 0 shows a busy bar.
-    virtual void step(const QString& name, qint64 size) = 0;
-    // How far the step has got, and what it is on (may be empty).
-    virtual void moved(qint64 done, const QString& detail) = 0;
-    // Whether the user has pressed Cancel.
-    virtual bool cancelled() = 0;
-    // Whether the dialog is on screen, taking the window's input.
-    virtual bool onScreen() const = 0;
-};
-
-// The one way the program asks the user anything: message boxes and file
-// dialogs. The default forwards to the QMessageBox / QFileDialog statics;
-// tests install a scripted one to read every box and answer every question.
+// The one way the program asks the user anything: message boxes, file
+// dialogs and the progress dialog of long work. The default forwards to the
+// QMessageBox / QFileDialog statics and QProgressDialog; tests install a
+// scripted one to read every box and answer every question.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;

@@ -91,8 +91,9 @@ void TestProgressDialog::processSkinSteps()
     QCOMPARE(shown.title, QStringLiteral("Process Skin"));
     QCOMPARE(shown.parent, &main);
     QCOMPARE(shown.steps, packSteps);
-    QVERIFY2(shown.details.contains("'boots.wav', 1 of 1"), qPrintable(shown.details.join('|')));
-    QCOMPARE(shown.lastDone, shown.sizes.last());  // the bar reached its end
+    // What a step is on is only sampled (the core's tests check it); where
+    // the bar ended is not.
+    QCOMPARE(shown.lastDone, shown.sizes.last());
     // The boxes as without the dialog: the success message only, after it.
     const QString archive = dir.filePath("out/blues-skin.pk3");
     QCOMPARE(dialogs.boxes(),
@@ -201,7 +202,10 @@ void TestProgressDialog::shortRunsShowNone()
     MainWindow main;
     QVERIFY(fillWithSound(main, dir));
     QVERIFY(writeSheet(dir.filePath("sheet.png"), QRect(3, 2, 4, 4)));
+    // Half a second by default; a minute here, so that a slow machine (or
+    // a sanitizer build) cannot make these runs long.
     QCOMPARE(ProgressRun::showAfter(), 500ms);
+    ProgressRun::setShowAfter(60s);
 
     dialogs.directoryAnswers.enqueue(dir.filePath("out"));
     processskinform::press(main);

@@ -29,7 +29,7 @@ private slots:
     void openSpritesheetCancel_data();
     void openSpritesheetCancel();
     void shortRunsShowNone();
-    void windowStaysOpenDuringWork();
+    void windowPaintsAndStaysOpenDuringWork();
 };
 
 namespace {
@@ -61,6 +61,17 @@ void openSheet(MainWindow& main, ScriptedDialogs& dialogs, const QString& path)
     dialogs.openFileAnswers.enqueue(path);
     QTest::mouseClick(main.spritesheetButton, Qt::LeftButton);
 }
+
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
 
 QStringList listing(const QString& path)
 {
@@ -216,7 +227,7 @@ void TestProgressDialog::shortRunsShowNone()
     QVERIFY(main.w);
 }
 
-void TestProgressDialog::windowStaysOpenDuringWork()
+void TestProgressDialog::windowPaintsAndStaysOpenDuringWork()
 {
     WorkDir dir;
     QVERIFY(QDir().mkdir("out"));
@@ -227,11 +238,25 @@ void TestProgressDialog::windowStaysOpenDuringWork()
     ProgressRun::setShowAfter(0ms);
     // A close while the work runs (the window manager's close button) is
     // refused: closing empties the scratch folder the work may be using.
+    // And the window paints meanwhile: asked to as the first step begins,
+    // it has by the last.
     QList<bool> closed;
-    dialogs.onStep = [&](const QString&) { closed << main.close(); };
+    PaintCounter paints;
+    main.installEventFilter(&paints);
+    int paintedByLastStep = -1;
+    dialogs.onStep = [&](const QString& step) {
+        closed << main.close();
+        if (step == packSteps.first()) {
+            paints.count = 0;
+            main.update();
+        } else if (step == packSteps.last()) {
+            paintedByLastStep = paints.count;
+        }
+    };
 
     processskinform::press(main);
     QCOMPARE(closed, (QList<bool>{false, false, false}));
+    QVERIFY2(paintedByLastStep > 0, qPrintable(QString::number(paintedByLastStep)));
     QVERIFY(main.isVisible());
     QCOMPARE(dialogs.boxes().size(), 1);
     QVERIFY(dialogs.boxes()[0].startsWith("information: "));

@@ -1,9 +1,60 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/dialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QProgressDialog>
 
 namespace {
+
+// QProgressDialog counts in int; every step is shown in thousandths.
+constexpr int progressScale = 1000;
+
+class RealProgress final : public ProgressReport {
+public:
+    RealProgress(QWidget* parent, const QString& title) : dialog_(parent)
+    {
+        dialog_.setWindowTitle(title);
+        dialog_.setWindowModality(Qt::WindowModal);
+        // The caller decides when the dialog is worth showing, and closes it
+        // by deleting it: no timer, reset or close of the dialog's own.
+        dialog_.setMinimumDuration(0);
+        dialog_.setAutoReset(false);
+        dialog_.setAutoClose(false);
+        dialog_.setMinimumWidth(420);
+        dialog_.setRange(0, 0);
+        dialog_.show();
+        // The wait cursor stays over the window; over the dialog the arrow
+        // is back, since Cancel can be pressed.
+        if (QApplication::overrideCursor())
+            QApplication::changeOverrideCursor(Qt::BusyCursor);
+    }
+    void step(const QString& name, qint64 size) override
+    {
+        name_ = name;
+        size_ = size;
+        dialog_.setRange(0, size > 0 ? progressScale : 0);
+        moved(0, QString());
+    }
+    void moved(qint64 done, const QString& detail) override
+    {
+        // After Cancel the dialog is gone; setValue would show it again.
+        if (dialog_.wasCanceled())
+            return;
+        const QString label = detail.isEmpty() ? name_ : name_ + QLatin1Char('\n') + detail;
+        if (dialog_.labelText() != label)
+            dialog_.setLabelText(label);
+        if (size_ > 0)
+            dialog_.setValue(int(qBound<qint64>(0, done * progressScale / size_, progressScale)));
+    }
+    bool cancelled() override { return dialog_.wasCanceled(); }
+    bool onScreen() const override { return dialog_.isVisible(); }
+
+private:
+    QProgressDialog dialog_;
+    QString name_;
+    qint64 size_ = 0;
+};
 
 class RealDialogs final : public Dialogs {
 public:
@@ -48,6 +99,10 @@ public:
                                          QMessageBox::StandardButton defaultButton) override
     {
         return QMessageBox::question(parent, title, text, buttons, defaultButton);
+    }
+    std::unique_ptr<ProgressReport> progress(QWidget* parent, const QString& title) override
+    {
+        return std::make_unique<RealProgress>(parent, title);
     }
 };
 

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/progressreport.h"
+
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QWidget;
 
-// The one way the program asks the user anything: message boxes and file
-// dialogs. The default forwards to the QMessageBox / QFileDialog statics;
-// tests install a scripted one to read every box and answer every question.
+// The one way the program asks the user anything: message boxes, file
+// dialogs and the progress dialog of long work. The default forwards to the
+// QMessageBox / QFileDialog statics and QProgressDialog; tests install a
+// scripted one to read every box and answer every question.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -35,6 +40,8 @@ public:
                                                  const QString& text,
                                                  QMessageBox::StandardButtons buttons,
                                                  QMessageBox::StandardButton defaultButton) = 0;
+    // A progress dialog titled `title`, modal to `parent`, on screen at once.
+    virtual std::unique_ptr<ProgressReport> progress(QWidget* parent, const QString& title) = 0;
 
     // The dialogs in use; the real ones unless a test installed others.
     static Dialogs& current();

@@ -8,6 +8,8 @@
 // figures are squat, and the draw origin (bottom centre) is marked with a
 // red tick. Frames beyond H get a grey, hatched placeholder marked "S".
 
+#include "baseassets/morvadelicon.h"
+
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
@@ -130,21 +132,6 @@ QImage drawSprite(char frame, int angleIndex, bool crouching)
     return image;
 }
 
-QImage drawIcon()
-{
-    QImage icon(32, 32, QImage::Format_ARGB32);
-    icon.fill(Qt::transparent);
-    QPainter p(&icon);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setBrush(QColor(198, 99, 255));
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(1, 1, 30, 30, 6, 6);
-    p.setBrush(QColor(53, 53, 53));
-    p.drawEllipse(QPointF(16, 10), 5, 5);
-    p.drawRect(10, 16, 12, 12);
-    return icon;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -173,7 +160,7 @@ int main(int argc, char** argv)
             }
         }
     }
-    if (!drawIcon().save(out.filePath("brolm.ico"), "ICO")) {
+    if (!morvadelicon::draw(32).save(out.filePath("brolm.ico"), "ICO")) {
         std::fprintf(stderr, "cannot write brolm.ico\n");
         return 1;
     }

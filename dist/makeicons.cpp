@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Makes the desktop icons from the program's own window icon, so that the
-// menu shows the same picture as the title bar.
+// Makes the desktop icons: the program's icon drawn afresh at every size it
+// ships in, so that large icons stay crisp. Up to 32 pixels it is the window
+// icon's own drawing, so that the menu shows the same picture as the title
+// bar.
 //
-//   makeicons <icon> <output folder> <name> <size>...
+//   makeicons <output folder> <name> <size>...
 //
 // writes <output folder>/<size>x<size>/apps/<name>.png for every size.
+
+#include "baseassets/morvadelicon.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,18 +19,13 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: makeicons <icon> <output folder> <name> <size>...\n");
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: makeicons <output folder> <name> <size>...\n");
         return 2;
     }
-    const QImage source(QString::fromLocal8Bit(argv[1]));
-    if (source.isNull()) {
-        std::fprintf(stderr, "makeicons: cannot read %s\n", argv[1]);
-        return 1;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[2]));
-    const QString name = QString::fromLocal8Bit(argv[3]);
-    for (int i = 4; i < argc; ++i) {
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QString name = QString::fromLocal8Bit(argv[2]);
+    for (int i = 3; i < argc; ++i) {
         bool ok = false;
         const int size = QByteArray(argv[i]).toInt(&ok);
         if (!ok || size <= 0) {
@@ -36,12 +35,7 @@ int main(int argc, char** argv)
         const QString folder = QStringLiteral("%1x%1/apps").arg(size);
         const QString file =
             out.filePath(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-        // Premultiplied, so that smoothing does not bleed colour into the
-        // transparent corners.
-        const QImage icon =
-            source.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                .scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        if (!out.mkpath(folder) || !icon.save(file, "PNG")) {
+        if (!out.mkpath(folder) || !morvadelicon::draw(size).save(file, "PNG")) {
             std::fprintf(stderr, "makeicons: cannot write %s\n", qPrintable(file));
             return 1;
         }

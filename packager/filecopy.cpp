@@ -108,7 +108,8 @@ bool FileCopy::write(const QString& target, const QByteArray& bytes, const Sourc
     return finishTarget(&file, source, keepTimes, error);
 }
 
-bool FileCopy::copy(const QString& sourcePath, const QString& target, QString* error)
+bool FileCopy::copy(const QString& sourcePath, const QString& target, QString* error,
+                    const PieceCopied& pieceCopied)
 {
     Source source;
     QFile in;
@@ -139,6 +140,10 @@ bool FileCopy::copy(const QString& sourcePath, const QString& target, QString* e
                 return writeFailed();
         }
         copied += got;
+        if (pieceCopied && !pieceCopied(copied)) {
+            *error = cannotWrite(target, QStringLiteral("the copy was stopped"));
+            return false;
+        }
     }
     if (copied != expected) {
         *error = cannotRead(sourcePath, QStringLiteral("the file changed while it was copied"));

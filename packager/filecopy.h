@@ -6,6 +6,8 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <functional>
+
 // Copies files into the staging folder the way the platform's copy with
 // metadata does: the whole content, the permission bits and the access and
 // modification times of the source. A copy streams through a small buffer,
@@ -35,11 +37,16 @@ public:
     static bool write(const QString& target, const QByteArray& bytes, const Source& source,
                       bool keepTimes, QString* error);
 
+    // Told the bytes copied so far after every piece; false stops the copy.
+    using PieceCopied = std::function<bool(qint64 copied)>;
+
     // The content of `sourcePath` streamed into `target`, with its
     // permission bits and times; whole blocks of zeros become holes in the
     // copy. A copy that came out shorter or longer than the source was when
-    // the copy began is a failure, never a success.
-    static bool copy(const QString& sourcePath, const QString& target, QString* error);
+    // the copy began is a failure, never a success; so is one stopped by
+    // `pieceCopied`, which leaves the part written behind.
+    static bool copy(const QString& sourcePath, const QString& target, QString* error,
+                     const PieceCopied& pieceCopied = PieceCopied());
 
     // Writes all `size` bytes to a file opened unbuffered. Qt reports a write
     // that stopped short (a disk that filled up halfway) as a short count

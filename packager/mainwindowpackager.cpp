@@ -3,6 +3,7 @@
 // packager core does the work on plain values.
 #include "app/dialogs.h"
 #include "app/mainwindow.h"
+#include "app/progressrun.h"
 #include "app/waitcursor.h"
 #include "packager/pngoffset.h"
 #include "packager/skinchecks.h"
@@ -56,13 +57,17 @@ void MainWindow::processSkin()
     QString replaceProblem;
     SkinPackager::Result result;
     {
-        // The questions are answered; the rest is waiting. The cursor is
-        // back before any box opens.
+        // The questions are answered; the rest is waiting, with a progress
+        // dialog when it takes a while. The cursor is back before any box
+        // opens.
         WaitCursor wait;
         if (replacing)
             replaceProblem = SkinPackager::replaceProblem(filePath);
         if (replaceProblem.isEmpty())
-            result = SkinPackager::package(input, filePath);
+            ProgressRun::run(this, QStringLiteral("Process Skin"), [&](WorkProgress& progress) {
+                result =
+                    SkinPackager::package(input, filePath, SkinPackager::stagingPath, &progress);
+            });
     }
     if (!replaceProblem.isEmpty()) {
         showError(this, QStringLiteral("Unable to remove old skin file. File is in use.\n")

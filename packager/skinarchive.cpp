@@ -71,6 +71,9 @@ bool SkinArchive::addTree(const QString& rootPath)
             if (zip_set_file_compression(zip_, zip_uint64_t(index), ZIP_CM_DEFLATE, 0) < 0)
                 return fail(QStringLiteral("Cannot compress '%1'").arg(path));
         }
+        names_ << QString::fromUtf8(name);
+        before_ << (sizes_.isEmpty() ? 0 : before_.last() + sizes_.last());
+        sizes_ << (info.isDir() ? 0 : info.size());
         quint16 dosTime, dosDate;
         toDosTime(info.lastModified(), &dosTime, &dosDate);
         if (zip_file_set_dostime(zip_, zip_uint64_t(index), dosTime, dosDate, 0) < 0)
@@ -83,6 +86,25 @@ bool SkinArchive::finish()
 {
     if (!zip_)
         return false;
+    if (progress_) {
+        const qint64 total = sizes_.isEmpty() ? 0 : before_.last() + sizes_.last();
+        WorkProgress::begin(progress_, QStringLiteral("Packing the archive"), total);
+        // A step of a millionth: even a large file's part moves the bar.
+        zip_register_progress_callback_with_state(
+            zip_, 1e-6,
+            [](zip_t*, double fraction, void* archive) {
+                static_cast<SkinArchive*>(archive)->packed(fraction);
+            },
+            nullptr, this);
+        // A cancel stops libzip between two pieces; it then removes its
+        // temporary file and leaves the archive's path as it was.
+        zip_register_cancel_callback_with_state(
+            zip_,
+            [](zip_t*, void* archive) {
+                return static_cast<SkinArchive*>(archive)->progress_->cancelled() ? 1 : 0;
+            },
+            nullptr, this);
+    }
     // zip_close reads every file now; its result is the only word on whether
     // the archive is complete. On failure the archive stays open and the
     // destructor discards it.
@@ -92,6 +114,21 @@ bool SkinArchive::finish()
     }
     zip_ = nullptr;
     return true;
+}
+
+void SkinArchive::packed(double fraction)
+{
+    const int count = sizes_.size();
+    if (count == 0)
+        return;
+    const double position = qBound(0.0, fraction, 1.0) * count;
+    const int entry = qMin(count - 1, int(position));
+    if (entry != lastEntry_) {
+        lastEntry_ = entry;
+        WorkProgress::detail(progress_, names_[entry]);
+    }
+    WorkProgress::advance(progress_,
+                          before_[entry] + qint64((position - entry) * double(sizes_[entry])));
 }
 
 void SkinArchive::toDosTime(const QDateTime& moment, quint16* dosTime, quint16* dosDate)
@@ -109,7 +146,8 @@ void SkinArchive::toDosTime(const QDateTime& moment, quint16* dosTime, quint16* 
     *dosTime = quint16((time.hour() << 11) | (time.minute() << 5) | (time.second() / 2));
 }
 
-bool SkinArchive::write(const QString& rootPath, const QString& destinationPath, QString* error)
+bool SkinArchive::write(const QString& rootPath, const QString& destinationPath, QString* error,
+                        WorkProgress* progress)
 {
     const auto fail = [&](const QString& reason) {
         *error =
@@ -120,6 +158,7 @@ bool SkinArchive::write(const QString& rootPath, const QString& destinationPath,
     if (QFileInfo(destinationPath).isDir())
         return fail(QStringLiteral("a folder of that name is in the way"));
     SkinArchive archive(destinationPath);
+    archive.setProgress(progress);
     if (!archive.addTree(rootPath) || !archive.finish())
         return fail(archive.errorString());
     return true;

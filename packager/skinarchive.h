@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "skin/workprogress.h"
+
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 typedef struct zip zip_t;
 
@@ -29,8 +33,12 @@ public:
     // Files are read only by finish().
     bool addTree(const QString& rootPath);
     // Reads, compresses and writes everything added and puts the archive in
-    // place. False when any entry could not be written whole.
+    // place. False when any entry could not be written whole, or when the
+    // progress was cancelled: then nothing is put in place.
     bool finish();
+    // finish() reports as the step "Packing the archive", in bytes of the
+    // files read, and hears a cancel there.
+    void setProgress(WorkProgress* progress) { progress_ = progress; }
     QString errorString() const { return error_; }
 
     // ZIP stores local time from 1980 to 2107 in steps of two seconds;
@@ -39,11 +47,20 @@ public:
 
     // Archives the tree to `destinationPath`. False with *error set, naming
     // the archive and giving the reason.
-    static bool write(const QString& rootPath, const QString& destinationPath, QString* error);
+    static bool write(const QString& rootPath, const QString& destinationPath, QString* error,
+                      WorkProgress* progress = nullptr);
 
 private:
     bool fail(const QString& what);
+    // libzip tells how far it is as a fraction, each entry taking an equal
+    // part in the order added; in bytes, each entry takes its file's size.
+    void packed(double fraction);
 
     zip_t* zip_ = nullptr;
     QString error_;
+    WorkProgress* progress_ = nullptr;
+    QStringList names_;       // of the entries, in the order added
+    QVector<qint64> sizes_;   // of their files; 0 for a folder
+    QVector<qint64> before_;  // the bytes of all earlier entries
+    int lastEntry_ = -1;      // the entry the progress last named
 };

@@ -108,7 +108,7 @@ void SkinPackager::installReplaceProbe(std::function<QString(const QString&)> pr
 }
 
 SkinPackager::Result SkinPackager::package(const SkinInput& input, const QString& destinationPath,
-                                           const QString& stagingFolder)
+                                           const QString& stagingFolder, WorkProgress* progress)
 {
     const QString refused = destinationProblem(destinationPath, stagingFolder);
     if (!refused.isEmpty())
@@ -125,9 +125,25 @@ SkinPackager::Result SkinPackager::package(const SkinInput& input, const QString
     if (!StagingFolder::makeFolder(staging, &error) || !QFileInfo(staging).isDir())
         return failed(QStringLiteral("Please try processing skin again.\n") + error);
 
-    if (!SkinDefinition::writeMugshot(input, staging, &error)
-        || !SpriteExport::run(input, staging, &error) || !SndInfo::write(input, staging, &error))
+    // The user chose to stop: nothing is left behind, not even the staging.
+    const auto stopped = [&] {
+        StagingFolder::clear(staging, &reason);
+        return Result{false,
+                      QStringLiteral("Process Skin was cancelled. Nothing was written to %1.")
+                          .arg(messagetext::quoted(destinationPath)),
+                      true};
+    };
+    if (!SkinDefinition::writeMugshot(input, staging, &error))
         return failed(error);
+    WorkProgress::begin(progress, QStringLiteral("Writing the sprites"), 0);
+    if (!SpriteExport::run(input, staging, &error))
+        return failed(error);
+    if (WorkProgress::cancelled(progress))
+        return stopped();
+    if (!SndInfo::write(input, staging, &error, progress))
+        return WorkProgress::cancelled(progress) ? stopped() : failed(error);
+    if (WorkProgress::cancelled(progress))
+        return stopped();
 
     // Only empty folders go; one that holds files is archived with them.
     QDir().rmdir(staging + "/sounds");
@@ -142,8 +158,8 @@ SkinPackager::Result SkinPackager::package(const SkinInput& input, const QString
         QFile::setPermissions(destinationPath,
                               QFile::permissions(destinationPath) | QFileDevice::WriteOwner);
 #endif
-    if (!SkinArchive::write(staging, destinationPath, &error))
-        return failed(error);
+    if (!SkinArchive::write(staging, destinationPath, &error, progress))
+        return WorkProgress::cancelled(progress) ? stopped() : failed(error);
 
     StagingFolder::clear(staging, &reason);
     return {true, QString()};

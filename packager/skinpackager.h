@@ -2,6 +2,7 @@
 #pragma once
 
 #include "skin/skininput.h"
+#include "skin/workprogress.h"
 
 #include <QString>
 
@@ -14,7 +15,8 @@ class SkinPackager {
 public:
     struct Result {
         bool ok = false;
-        QString error;  // the text of the error box when not ok
+        QString error;           // the text of the error box when not ok
+        bool cancelled = false;  // not ok because the progress was cancelled
     };
 
     static const QString stagingPath;  // "library"
@@ -52,6 +54,12 @@ public:
     // the staging folder is deleted. A file already at the destination is
     // replaced only by a complete archive; on failure it stays as it was and
     // the staging folder is left for the next run to clear.
+    //
+    // The steps "Writing the sprites", "Copying the sounds" (when there are
+    // sounds to copy) and "Packing the archive" are told to `progress`. A
+    // cancel ends the run before the archive takes its name: the file at the
+    // destination stays as it was, and the staging folder goes.
     static Result package(const SkinInput& input, const QString& destinationPath,
-                          const QString& stagingFolder = stagingPath);
+                          const QString& stagingFolder = stagingPath,
+                          WorkProgress* progress = nullptr);
 };

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPair>
 #include <QSet>
 
 #include <cstring>
@@ -124,23 +125,42 @@ QString SndInfo::text(const QString& displayName, const QString& genderWord,
     return LumpText::join(lines, false);
 }
 
-bool SndInfo::write(const SkinInput& input, const QString& stagingPath, QString* error)
+bool SndInfo::write(const SkinInput& input, const QString& stagingPath, QString* error,
+                    WorkProgress* progress)
 {
     const QString folder = stagingPath + "/sounds";
     if (!StagingFolder::makeFolder(folder, error))
         return false;
     const QMap<QString, QString> names = soundFileNames(input.sounds);
     // The first file met under a name is the one copied.
-    QSet<QString> copied;
+    QList<QPair<QString, QString>> copies;  // path, name in sounds/
+    QSet<QString> taken;
+    qint64 total = 0;
     for (const QStringList& list : input.sounds) {
         for (const QString& path : list) {
             const auto name = names.constFind(path);
-            if (name == names.cend() || copied.contains(*name))
+            if (name == names.cend() || taken.contains(*name))
                 continue;
-            if (!FileCopy::copy(path, folder + '/' + *name, error))
-                return false;
-            copied.insert(*name);
+            copies.append({path, *name});
+            taken.insert(*name);
+            total += QFileInfo(path).size();
         }
+    }
+    if (!copies.isEmpty())
+        WorkProgress::begin(progress, QStringLiteral("Copying the sounds"), total);
+    qint64 before = 0;
+    for (int i = 0; i < copies.size(); ++i) {
+        const QString& path = copies[i].first;
+        WorkProgress::detail(
+            progress,
+            QStringLiteral("'%1', %2 of %3").arg(copies[i].second).arg(i + 1).arg(copies.size()));
+        const auto pieceCopied = [progress, before](qint64 copied) {
+            WorkProgress::advance(progress, before + copied);
+            return !WorkProgress::cancelled(progress);
+        };
+        if (!FileCopy::copy(path, folder + '/' + copies[i].second, error, pieceCopied))
+            return false;
+        before += QFileInfo(path).size();
     }
     return LumpText::write(stagingPath + "/SNDINFO.txt",
                            text(input.displayName, input.genderWord, input.sounds, names), error);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "skin/skininput.h"
+#include "skin/workprogress.h"
 
 #include <QMap>
 #include <QString>
@@ -32,6 +33,9 @@ public:
                         const QMap<QString, QString>& fileNames);
 
     // Makes <staging>/sounds, copies each custom file once under its name
-    // there and writes <staging>/SNDINFO.txt. False with *error set.
-    static bool write(const SkinInput& input, const QString& stagingPath, QString* error);
+    // there and writes <staging>/SNDINFO.txt. False with *error set. The
+    // copies are the step "Copying the sounds" of `progress`, in bytes; a
+    // cancel stops the copy under way.
+    static bool write(const SkinInput& input, const QString& stagingPath, QString* error,
+                      WorkProgress* progress = nullptr);
 };

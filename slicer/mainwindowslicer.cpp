@@ -4,6 +4,7 @@
 #include "app/dialogs.h"
 #include "app/filenamelabel.h"
 #include "app/mainwindow.h"
+#include "app/progressrun.h"
 #include "app/waitcursor.h"
 #include "editor/anglerules.h"
 #include "slicer/sheetslicer.h"
@@ -72,7 +73,10 @@ void MainWindow::processSpritesheet()
         }
         spritesheetLabel->setText('[' + skinproject::fileNameOf(spritesheetNameTrue) + ']');
 
-        result = sheetslicer::slice(spritesheetNameTrue, scratchFolder);
+        const QString sheetPath = spritesheetNameTrue;
+        ProgressRun::run(this, QStringLiteral("Open Spritesheet"), [&](WorkProgress& progress) {
+            result = sheetslicer::slice(sheetPath, scratchFolder, &progress);
+        });
         if (result.ok) {
             boundingBoxes = result.boxes;
             spritesheet = QPixmap::fromImage(std::move(result.bordered));

@@ -70,22 +70,32 @@ QString cannotWrite(const QString& path, const QString& reason)
     return QStringLiteral("Cannot write %1: %2.").arg(messagetext::quoted(path), reason);
 }
 
-SliceResult slice(const QString& sheetPath, const QString& scratchDir)
+SliceResult slice(const QString& sheetPath, const QString& scratchDir, WorkProgress* progress)
 {
     SliceResult result;
+    const auto stopped = [&] {
+        result.cancelled = true;
+        result.error =
+            QStringLiteral("Opening %1 was cancelled.").arg(messagetext::quoted(sheetPath));
+        return result;
+    };
     const bool writes = !scratchDir.isEmpty();
     if (writes && !QDir().mkpath(scratchDir)) {
         result.error = messagetext::cannotCreateFolder(scratchDir);
         return result;
     }
     QString reason;
+    WorkProgress::begin(progress, QStringLiteral("Decoding the spritesheet"), 0);
     QImage sheet = pngreader::readRgba(sheetPath, &reason);
     if (sheet.isNull()) {
         result.error = cannotRead(sheetPath, reason);
         return result;
     }
+    if (WorkProgress::cancelled(progress))
+        return stopped();
     const quint32 marker = segmentation::removeBackground(sheet);
     const QImage transparent = std::move(sheet);
+    WorkProgress::begin(progress, QStringLiteral("Finding the sprites"), 0);
 
     // The three images are written on two threads: the transparent one
     // beside the segmentation, then the drawn one on the same thread while
@@ -103,6 +113,13 @@ SliceResult slice(const QString& sheetPath, const QString& scratchDir)
 
     ClaimedSpans claimed;
     QList<Box> boxes = segmentation::findBoxes(transparent, marker, writes ? &claimed : nullptr);
+    if (WorkProgress::cancelled(progress)) {
+        if (writes)
+            transparentWritten.wait();  // it reads the sheet about to go
+        return stopped();
+    }
+    if (writes)
+        WorkProgress::begin(progress, QStringLiteral("Writing the scratch images"), 3);
     std::future<QString> drawnWritten;
     if (writes)
         // A copy of the shared future of its own: one object must not be
@@ -120,10 +137,13 @@ SliceResult slice(const QString& sheetPath, const QString& scratchDir)
         segmentation::outlineBoxes(bordered, boxes);
     if (writes) {
         QString error = transparentWritten.get();
+        WorkProgress::advance(progress, 1);
         QString borderedError;
         if (error.isEmpty() && !bordered.isNull())
             borderedError = writeScratch(bordered, borderedPath(scratchDir));
+        WorkProgress::advance(progress, 2);
         const QString drawnError = drawnWritten.get();
+        WorkProgress::advance(progress, 3);
         if (error.isEmpty())
             error = drawnError;
         if (error.isEmpty())
@@ -133,6 +153,8 @@ SliceResult slice(const QString& sheetPath, const QString& scratchDir)
             return result;
         }
     }
+    if (WorkProgress::cancelled(progress))
+        return stopped();
     if (bordered.isNull()) {
         result.error = cannotRead(sheetPath, QStringLiteral("not enough memory for a %1 x %2 image")
                                                  .arg(transparent.width())

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "skin/workprogress.h"
 #include "slicer/box.h"
 
 #include <QImage>
@@ -22,17 +23,22 @@ QString nextPiecePath(const QString& scratchDir);
 
 struct SliceResult {
     bool ok = false;
-    QString error;       // names the file and the problem
-    QList<Box> boxes;    // in the order found
-    QImage transparent;  // the sheet after background removal, Format_RGBA8888
-    QImage bordered;     // the outlined sheet, for the selector, Format_RGBA8888
+    bool cancelled = false;  // not ok because the progress was cancelled
+    QString error;           // names the file and the problem
+    QList<Box> boxes;        // in the order found
+    QImage transparent;      // the sheet after background removal, Format_RGBA8888
+    QImage bordered;         // the outlined sheet, for the selector, Format_RGBA8888
 };
 
 // Decodes the sheet, converts it to 8-bit RGBA, removes its background and
 // finds its sprites. With a `scratchDir`, also writes the transparent, drawn
 // and bordered scratch images there, creating the folder when it is
-// missing; with an empty one, writes nothing at all.
-SliceResult slice(const QString& sheetPath, const QString& scratchDir);
+// missing; with an empty one, writes nothing at all. The steps "Decoding
+// the spritesheet", "Finding the sprites" and "Writing the scratch images"
+// (in images written) are told to `progress`; a cancel ends the slicing as
+// a failure at the end of the step under way.
+SliceResult slice(const QString& sheetPath, const QString& scratchDir,
+                  WorkProgress* progress = nullptr);
 
 // Exactly the pixels a pick puts into a piece: the box, bounds included, cut
 // out of the transparent sheet, in 8-bit RGBA. The box must lie inside it.

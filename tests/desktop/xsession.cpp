@@ -72,7 +72,9 @@ bool XSession::startServer()
 
 bool XSession::startOpenbox()
 {
-    manager_.setProcessEnvironment(environment());
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("HOME"), managerHome_.path());
+    manager_.setProcessEnvironment(env);
     manager_.setStandardOutputFile(QProcess::nullDevice());
     manager_.setStandardErrorFile(QProcess::nullDevice());
     manager_.start(QStringLiteral("openbox"), QStringList());
@@ -91,11 +93,37 @@ bool XSession::startOpenbox()
 
 QProcessEnvironment XSession::environment() const
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display_);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.remove(QStringLiteral("XAUTHORITY"));
-    return env;
+    return environment(QProcessEnvironment::systemEnvironment());
+}
+
+QProcessEnvironment XSession::environment(QProcessEnvironment base) const
+{
+    base.insert(QStringLiteral("DISPLAY"), display_);
+    base.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    base.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    base.remove(QStringLiteral("XAUTHORITY"));
+    return base;
+}
+
+bool XSession::tool(const QString& program, const QStringList& arguments, QByteArray* output,
+                    int timeoutMs) const
+{
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        endByPid(process);
+        return false;
+    }
+    if (output)
+        *output = process.readAllStandardOutput();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool XSession::pressKey(xcb_window_t client, const QString& key) const
+{
+    return tool(QStringLiteral("xdotool"), {"windowactivate", "--sync", QString::number(client)})
+           && tool(QStringLiteral("xdotool"), {"key", key});
 }
 
 xcb_atom_t XSession::atom(const char* name)

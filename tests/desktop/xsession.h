@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QVector>
 
 #include <xcb/xcb.h>
@@ -14,8 +17,10 @@
 
 // An X server of the test's own (Xvfb on a display number it picks itself),
 // optionally with the openbox window manager, and a connection to it through
-// which the test reads what the server knows about windows. Everything it
-// starts is ended by process id when it goes.
+// which the test reads what the server knows about windows; the X tools
+// (xdotool, xprop) run against it too. The desktop tests and the
+// installation test share it. Everything it starts is ended by process id
+// when it goes.
 class XSession {
 public:
     enum class Manager { None, Openbox };
@@ -27,8 +32,18 @@ public:
 
     // Empty when the server (and manager) are up; otherwise what went wrong.
     QString error() const { return error_; }
-    // The environment for a program to show its windows on this server.
+    QString display() const { return display_; }
+    // The environment for a program to show its windows on this server: the
+    // system's, or `base`, with DISPLAY set and no Wayland.
     QProcessEnvironment environment() const;
+    QProcessEnvironment environment(QProcessEnvironment base) const;
+
+    // Runs an X tool on this server to its end; false when it fails or does
+    // not end within the time.
+    bool tool(const QString& program, const QStringList& arguments, QByteArray* output = nullptr,
+              int timeoutMs = 20000) const;
+    // Gives the client the focus and presses a key there, as a user does.
+    bool pressKey(xcb_window_t client, const QString& key) const;
 
     // From now on, remembers every window mapped as a child of the root: a
     // top-level window without a manager, a frame with one.
@@ -64,6 +79,7 @@ private:
     QString display_;
     QProcess server_;
     QProcess manager_;
+    QTemporaryDir managerHome_;  // openbox keeps its cache in its HOME
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
     bool watching_ = false;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/install/xserver.h"
+#include "tests/desktop/xsession.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +21,7 @@ class TestInstallation : public QObject {
 private slots:
     void initTestCase();
     void layout();
-    void iconsAreTheWindowIcon();
+    void iconsAreDrawnAtEachSize();
     void desktopEntryValidates();
     void metainfoValidates();
     void manualPageNamesThePrefix();
@@ -41,7 +41,7 @@ private:
     static QByteArray read(const QString& path);
 
     QTemporaryDir stage_{QDir::tempPath() + "/morvadel install-XXXXXX"};
-    std::unique_ptr<XServer> x_;
+    std::unique_ptr<XSession> x_;
     const QString appId_ = QStringLiteral(MORVADEL_APP_ID);
 };
 
@@ -75,8 +75,8 @@ void TestInstallation::initTestCase()
     QVERIFY2(run(CMAKE_COMMAND, {"--install", MORVADEL_BUILD_DIR, "--prefix", "/usr"}, &output, env)
                  == 0,
              output.constData());
-    x_ = std::make_unique<XServer>();
-    QVERIFY2(x_->isValid(), qPrintable(x_->errorString()));
+    x_ = std::make_unique<XSession>(XSession::Manager::Openbox);
+    QVERIFY2(x_->error().isEmpty(), qPrintable(x_->error()));
 }
 
 void TestInstallation::layout()
@@ -102,21 +102,36 @@ void TestInstallation::layout()
         QVERIFY2(QFileInfo(installed(file)).isFile(), qPrintable(file));
 }
 
-void TestInstallation::iconsAreTheWindowIcon()
+void TestInstallation::iconsAreDrawnAtEachSize()
 {
     const QImage windowIcon = QImage(installed("share/morvadel/baseassets/brolm.ico"))
                                   .convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(windowIcon.size(), QSize(32, 32));
+    const int tileHue = QColor(windowIcon.pixel(16, 3)).hsvHue();
     for (int size : {16, 32, 48, 64, 128, 256}) {
         const QString file =
             installed(QString("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(appId_));
         const QImage icon = QImage(file).convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(icon.size(), QSize(size, size));
-        // Transparent rounded corners around the icon's own colour.
+        // Transparent rounded corners around a tile of the window icon's
+        // colour, lit from above at the larger sizes.
         QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
-        QCOMPARE(icon.pixel(size / 2, qMax(1, size * 3 / 32)), windowIcon.pixel(16, 3));
+        const QColor tile(icon.pixel(size / 2, qMax(1, size * 3 / 32)));
+        QCOMPARE(tile.alpha(), 255);
+        QVERIFY2(qAbs(tile.hsvHue() - tileHue) <= 8, qPrintable(QString::number(size)));
         if (size == 32)
             QCOMPARE(icon, windowIcon);
+        // Drawn at its size, not scaled up: across the tile's left edge the
+        // alpha climbs within two pixels, where scaling from 32 pixels would
+        // smear it over size / 32 of them.
+        int partial = 0;
+        for (int x = 0; x < size / 4; ++x) {
+            const int alpha = qAlpha(icon.pixel(x, size / 2));
+            if (alpha > 0 && alpha < 255)
+                ++partial;
+        }
+        QVERIFY2(partial <= 2,
+                 qPrintable(QString("%1 px: %2 soft edge pixels").arg(size).arg(partial)));
     }
 }
 
@@ -181,8 +196,8 @@ void TestInstallation::launcherRunsTheProgramInTheWorkingFolder()
     launcher.start(installed("bin/morvadel"), QStringList());
     QVERIFY(launcher.waitForStarted());
     // The window belongs to the launcher's own process: it became the program.
-    const QString window = x_->waitForWindow(launcher.processId(), "Morvadel");
-    QVERIFY2(!window.isEmpty(), launcher.readAllStandardError().constData());
+    const xcb_window_t window = x_->waitForClient(launcher.processId(), "Morvadel", 20000);
+    QVERIFY2(window, launcher.readAllStandardError().constData());
 
     QCOMPARE(QFile::symLinkTarget(QString("/proc/%1/cwd").arg(launcher.processId())), folder);
     const QDir work(folder);
@@ -191,11 +206,12 @@ void TestInstallation::launcherRunsTheProgramInTheWorkingFolder()
     QVERIFY(QFileInfo::exists(work.filePath(".baseassets/.installed.sha256")));
     QVERIFY(QFileInfo(work.filePath(".tempassets")).isDir());
     // The program found its base assets there: the window carries the icon.
-    QByteArray icon;
-    QVERIFY(x_->tool("xprop", {"-id", window, "_NET_WM_ICON"}, &icon));
-    QVERIFY2(icon.contains("Icon (32 x 32)"), icon.left(200).constData());
+    const QVector<quint32> icon = x_->cardinals(window, "_NET_WM_ICON");
+    QVERIFY(icon.size() >= 2);
+    QCOMPARE(icon[0], 32u);
+    QCOMPARE(icon[1], 32u);
 
-    QVERIFY(x_->requestClose(window));
+    x_->close(window);
     QVERIFY(launcher.waitForFinished(20000));
     QVERIFY2(launcher.exitStatus() == QProcess::NormalExit && launcher.exitCode() == 0,
              launcher.readAllStandardError().right(4000).constData());
@@ -216,8 +232,8 @@ void TestInstallation::secondLaunchLeavesTheRunningCopyAlone()
     first.setProcessEnvironment(env);
     first.start(installed("bin/morvadel"), QStringList());
     QVERIFY(first.waitForStarted());
-    const QString window = x_->waitForWindow(first.processId(), "Morvadel");
-    QVERIFY2(!window.isEmpty(), first.readAllStandardError().constData());
+    const xcb_window_t window = x_->waitForClient(first.processId(), "Morvadel", 20000);
+    QVERIFY2(window != 0, first.readAllStandardError().constData());
     // The launcher handed its lock on through exec: the program started with
     // the descriptor named in its environment, open on the lock file.
     const QList<QByteArray> variables =
@@ -259,7 +275,7 @@ void TestInstallation::secondLaunchLeavesTheRunningCopyAlone()
     QCOMPARE(read(copies + "/.installed.sha256"), recorded);
     QVERIFY(first.state() == QProcess::Running);
 
-    QVERIFY(x_->requestClose(window));
+    x_->close(window);
     QVERIFY(first.waitForFinished(20000));
     QCOMPARE(first.exitCode(), 0);
     // With the first copy gone, the next launch repairs the folder.
@@ -267,11 +283,11 @@ void TestInstallation::secondLaunchLeavesTheRunningCopyAlone()
     third.setProcessEnvironment(env);
     third.start(installed("bin/morvadel"), QStringList());
     QVERIFY(third.waitForStarted());
-    const QString again = x_->waitForWindow(third.processId(), "Morvadel");
-    QVERIFY2(!again.isEmpty(), third.readAllStandardError().constData());
+    const xcb_window_t again = x_->waitForClient(third.processId(), "Morvadel", 20000);
+    QVERIFY2(again != 0, third.readAllStandardError().constData());
     QVERIFY(QFileInfo::exists(copies + "/BLS7A1.png"));
     QVERIFY(read(copies + "/.installed.sha256") != recorded);
-    QVERIFY(x_->requestClose(again));
+    x_->close(again);
     QVERIFY(third.waitForFinished(20000));
 }
 
@@ -331,8 +347,8 @@ void TestInstallation::unmakableFolderShowsABox()
     launcher.setProcessEnvironment(env);
     launcher.start(installed("bin/morvadel"), QStringList());
     QVERIFY(launcher.waitForStarted());
-    const QString box = x_->waitForWindow(launcher.processId(), "Error!");
-    QVERIFY2(!box.isEmpty(), launcher.readAllStandardError().constData());
+    const xcb_window_t box = x_->waitForClient(launcher.processId(), "Error!", 20000);
+    QVERIFY2(box, launcher.readAllStandardError().constData());
     // Still waiting for the user: the box holds the launcher.
     QCOMPARE(launcher.state(), QProcess::Running);
     QVERIFY(x_->pressKey(box, "Return"));

@@ -89,22 +89,6 @@ void choose(MainWindow& main, ScriptedDialogs& dialogs, const QString& answer)
     QTest::mouseClick(main.spritesheetButton, Qt::LeftButton);
 }
 
-// A main window in a scratch working directory, with scripted dialogs.
-struct Session {
-    WorkDir dir;
-    ScriptedDialogs dialogs;
-    MainWindow main;
-
-    // Writes dir/sheet.png and opens it through "Open Spritesheet".
-    bool openSheet(const QSize& size, const QList<QRect>& sprites)
-    {
-        if (!writeSheet(dir.filePath("sheet.png"), size, sprites))
-            return false;
-        choose(main, dialogs, dir.filePath("sheet.png"));
-        return true;
-    }
-};
-
 void reopen(MainWindow& main)
 {
     QTest::mouseClick(main.spritesheetButton2, Qt::LeftButton);
@@ -156,6 +140,35 @@ public:
         return ScriptedDialogs::critical(parent, title, text, buttons);
     }
 };
+
+// What nearly every test starts from: a main window in a scratch working
+// directory (with or without .tempassets/), scripted dialogs of the test's
+// kind, and a sheet to open through "Open Spritesheet".
+template <class ScriptedKind>
+struct SessionWith {
+    explicit SessionWith(bool withScratchFolder = true) : dir(true, withScratchFolder) {}
+
+    WorkDir dir;
+    ScriptedKind dialogs;
+    MainWindow main;
+
+    QString sheet(const QString& name = QStringLiteral("sheet.png")) const
+    {
+        return dir.filePath(name);
+    }
+    // Writes the sheet and opens it through "Open Spritesheet".
+    bool openSheet(const QSize& size, const QList<QRect>& sprites,
+                   const QString& name = QStringLiteral("sheet.png"))
+    {
+        if (!writeSheet(sheet(name), size, sprites))
+            return false;
+        choose(main, dialogs, sheet(name));
+        return true;
+    }
+};
+
+using Session = SessionWith<ScriptedDialogs>;
+using WatchedSession = SessionWith<WatchingDialogs>;
 
 // Notes the cursor whenever a selector is shown or hidden: both happen
 // inside the handlers, while they work.
@@ -215,12 +228,11 @@ bool copyModificationTime(const QString& like, const QString& path)
 
 void TestSpritesheetWindow::openThroughDialog()
 {
-    WorkDir dir;
-    ScriptedDialogs dialogs;
-    MainWindow main;
-    const QString path = dir.filePath("art/sheet.png");
-    QVERIFY(writeSheet(path, QSize(40, 20), {QRect(2, 3, 5, 4), QRect(20, 10, 3, 3)}));
-    choose(main, dialogs, path);
+    Session session;
+    auto& [dir, dialogs, main] = session;
+    const QString path = session.sheet("art/sheet.png");
+    QVERIFY(session.openSheet(QSize(40, 20), {QRect(2, 3, 5, 4), QRect(20, 10, 3, 3)},
+                              "art/sheet.png"));
 
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown[0].kind, QStringLiteral("open"));
@@ -263,11 +275,9 @@ void TestSpritesheetWindow::openThroughDialog()
 
 void TestSpritesheetWindow::missingScratchFolder()
 {
-    WorkDir dir(true, false);
-    ScriptedDialogs dialogs;
-    MainWindow main;
-    QVERIFY(writeSheet(dir.filePath("sheet.png"), QSize(8, 8), {QRect(2, 2, 2, 2)}));
-    choose(main, dialogs, dir.filePath("sheet.png"));
+    Session session(false);
+    auto& [dir, dialogs, main] = session;
+    QVERIFY(session.openSheet(QSize(8, 8), {QRect(2, 2, 2, 2)}));
 
     QCOMPARE(dialogs.boxes(), QStringList());
     QCOMPARE(main.boundingBoxes, (Boxes{{2, 3, 2, 3}}));
@@ -298,12 +308,10 @@ void TestSpritesheetWindow::cancelledDialog()
 
 void TestSpritesheetWindow::reopenAfterDeletion()
 {
-    WorkDir dir;
-    ScriptedDialogs dialogs;
-    MainWindow main;
-    const QString path = dir.filePath("sheet.png");
-    QVERIFY(writeSheet(path, QSize(8, 8), {QRect(2, 2, 2, 2)}));
-    choose(main, dialogs, path);
+    Session session;
+    auto& [dir, dialogs, main] = session;
+    const QString path = session.sheet();
+    QVERIFY(session.openSheet(QSize(8, 8), {QRect(2, 2, 2, 2)}));
     SpritesheetWindow* selector = main.w;
     QVERIFY(QFile::remove(path));
 
@@ -319,12 +327,10 @@ void TestSpritesheetWindow::reopenAfterDeletion()
 
 void TestSpritesheetWindow::reopenReadsTheFileAnew()
 {
-    WorkDir dir;
-    ScriptedDialogs dialogs;
-    MainWindow main;
-    const QString path = dir.filePath("sheet.png");
-    QVERIFY(writeSheet(path, QSize(8, 8), {QRect(2, 2, 2, 2)}));
-    choose(main, dialogs, path);
+    Session session;
+    auto& [dir, dialogs, main] = session;
+    const QString path = session.sheet();
+    QVERIFY(session.openSheet(QSize(8, 8), {QRect(2, 2, 2, 2)}));
     QPointer<SpritesheetWindow> old = main.w.data();
     QVERIFY(writeSheet(path, QSize(12, 9), {QRect(1, 1, 1, 1), QRect(6, 5, 3, 2)}));
 
@@ -503,11 +509,9 @@ void TestSpritesheetWindow::pickedBox()
 {
     QFETCH(QPoint, press);
     QFETCH(QSize, piece);
-    WorkDir dir;
-    ScriptedDialogs dialogs;
-    MainWindow main;
-    QVERIFY(writeSheet(dir.filePath("sheet.png"), QSize(14, 7), overlapping));
-    choose(main, dialogs, dir.filePath("sheet.png"));
+    Session session;
+    auto& [dir, dialogs, main] = session;
+    QVERIFY(session.openSheet(QSize(14, 7), overlapping));
     QCOMPARE(main.boundingBoxes, (Boxes{{1, 10, 1, 5}, {9, 11, 4, 4}}));
     const SkinGrid before = main.skinDictionary;
 
@@ -721,7 +725,7 @@ void TestSpritesheetWindow::openErrors()
         QSKIP("No /dev/full here");
     Session session;
     auto& [dir, dialogs, main] = session;
-    const QString path = dir.filePath("sheet.png");
+    const QString path = session.sheet();
     if (sheet.isEmpty())
         QVERIFY(writeSheet(path, QSize(8, 8), {QRect(2, 2, 2, 2)}));
     else
@@ -739,10 +743,9 @@ void TestSpritesheetWindow::openErrors()
 
 void TestSpritesheetWindow::unreadableForTheUser()
 {
-    WorkDir dir;
-    ScriptedDialogs dialogs;
-    MainWindow main;
-    const QString path = dir.filePath("sheet.png");
+    Session session;
+    auto& [dir, dialogs, main] = session;
+    const QString path = session.sheet();
     QVERIFY(writeSheet(path, QSize(8, 8), {QRect(2, 2, 2, 2)}));
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0200), 0);
     const QStringList expected{error("Cannot read '" + path + "': Permission denied.")};
@@ -771,12 +774,9 @@ void TestSpritesheetWindow::unreadableForTheUser()
 
 void TestSpritesheetWindow::fileNameIsPlainText()
 {
-    WorkDir dir;
-    ScriptedDialogs dialogs;
-    MainWindow main;
-    const QString path = dir.filePath("<b>sheet &amp; co.png");
-    QVERIFY(writeSheet(path, QSize(8, 8), {QRect(2, 2, 2, 2)}));
-    choose(main, dialogs, path);
+    Session session;
+    auto& [dir, dialogs, main] = session;
+    QVERIFY(session.openSheet(QSize(8, 8), {QRect(2, 2, 2, 2)}, "<b>sheet &amp; co.png"));
 
     QCOMPARE(dialogs.boxes(), QStringList());
     QCOMPARE(main.spritesheetLabel->textFormat(), Qt::PlainText);
@@ -797,12 +797,10 @@ void TestSpritesheetWindow::oldZoomWindowGoesWithSelector_data()
 void TestSpritesheetWindow::oldZoomWindowGoesWithSelector()
 {
     QFETCH(bool, fails);
-    WorkDir dir;
-    WatchingDialogs dialogs;
-    MainWindow main;
-    const QString path = dir.filePath("sheet.png");
-    QVERIFY(writeSheet(path, QSize(8, 8), {QRect(2, 2, 2, 2)}));
-    choose(main, dialogs, path);
+    WatchedSession session;
+    auto& [dir, dialogs, main] = session;
+    const QString path = session.sheet();
+    QVERIFY(session.openSheet(QSize(8, 8), {QRect(2, 2, 2, 2)}));
     QPointer<SpritesheetWindow> old = main.w.data();
     QPointer<ResizeWindow> oldZoom = old->w;
     QVERIFY(old->isVisible() && oldZoom->isVisible());
@@ -846,12 +844,10 @@ void TestSpritesheetWindow::waitCursorWhileOpening()
     QFETCH(bool, throughDialog);
     QFETCH(bool, fails);
     QFETCH(QStringList, seen);
-    WorkDir dir;
-    WatchingDialogs dialogs;
-    MainWindow main;
-    const QString path = dir.filePath("sheet.png");
-    QVERIFY(writeSheet(path, QSize(8, 8), {QRect(2, 2, 2, 2)}));
-    choose(main, dialogs, path);
+    WatchedSession session;
+    auto& [dir, dialogs, main] = session;
+    const QString path = session.sheet();
+    QVERIFY(session.openSheet(QSize(8, 8), {QRect(2, 2, 2, 2)}));
     QCOMPARE(cursorShape(), -1);
     if (fails)
         QVERIFY(WorkDir::writeFile(path, "not a PNG"));
@@ -872,12 +868,9 @@ void TestSpritesheetWindow::waitCursorWhileOpening()
 
 void TestSpritesheetWindow::waitCursorWhilePicking()
 {
-    WorkDir dir;
-    WatchingDialogs dialogs;
-    MainWindow main;
-    const QString path = dir.filePath("sheet.png");
-    QVERIFY(writeSheet(path, QSize(20, 12), {QRect(3, 2, 7, 5)}));
-    choose(main, dialogs, path);
+    WatchedSession session;
+    auto& [dir, dialogs, main] = session;
+    QVERIFY(session.openSheet(QSize(20, 12), {QRect(3, 2, 7, 5)}));
     QByteArray transparent = WorkDir::readFile(transparentScratch);
     QVERIFY(!transparent.isEmpty());
 

@@ -11,6 +11,39 @@ bool overridden()
     return QApplication::overrideCursor() != nullptr;
 }
 
+// Records into its entry of ScriptedDialogs::progresses and presses Cancel
+// when the chosen step begins.
+class ScriptedProgress final : public ProgressReport {
+public:
+    ScriptedProgress(ScriptedDialogs* dialogs, int index) : dialogs_(dialogs), index_(index) {}
+    void step(const QString& name, qint64 size) override
+    {
+        ScriptedDialogs::Progress& p = entry();
+        p.steps << name;
+        p.sizes << size;
+        p.lastDone = 0;
+        if (!dialogs_->cancelAtStep.isEmpty() && name == dialogs_->cancelAtStep)
+            p.cancelled = true;
+        if (dialogs_->onStep)
+            dialogs_->onStep(name);
+    }
+    void moved(qint64 done, const QString& detail) override
+    {
+        ScriptedDialogs::Progress& p = entry();
+        p.lastDone = done;
+        if (!detail.isEmpty() && (p.details.isEmpty() || p.details.last() != detail))
+            p.details << detail;
+    }
+    bool cancelled() override { return entry().cancelled; }
+    bool onScreen() const override { return false; }
+
+private:
+    ScriptedDialogs::Progress& entry() { return dialogs_->progresses[index_]; }
+
+    ScriptedDialogs* dialogs_;
+    int index_;
+};
+
 }  // namespace
 
 ScriptedDialogs::ScriptedDialogs()
@@ -97,4 +130,13 @@ QMessageBox::StandardButton ScriptedDialogs::question(QWidget* parent, const QSt
     Q_UNUSED(defaultButton);
     shown.append({"question", title, text, buttons, parent, overridden()});
     return questionAnswers.isEmpty() ? QMessageBox::Cancel : questionAnswers.dequeue();
+}
+
+std::unique_ptr<ProgressReport> ScriptedDialogs::progress(QWidget* parent, const QString& title)
+{
+    Progress opened;
+    opened.title = title;
+    opened.parent = parent;
+    progresses.append(opened);
+    return std::make_unique<ScriptedProgress>(this, progresses.size() - 1);
 }

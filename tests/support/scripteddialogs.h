@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Dialogs for widget tests: records every box and file dialog and answers
 // from queues. Installed on construction, removed on destruction.
 class ScriptedDialogs : public Dialogs {
@@ -35,6 +37,22 @@ public:
     QQueue<QMessageBox::StandardButton> questionAnswers;  // empty: Cancel
 
     QList<Shown> shown;
+
+    // Every progress dialog opened, in order, with what it showed.
+    struct Progress {
+        QString title;
+        QWidget* parent = nullptr;
+        QStringList steps;  // names, in the order the steps began
+        QList<qint64> sizes;
+        QStringList details;  // each new one, in order
+        qint64 lastDone = 0;  // of the step then running
+        bool cancelled = false;
+    };
+    QList<Progress> progresses;
+    // The step at whose beginning the user presses Cancel; empty: never.
+    QString cancelAtStep;
+    // Called as each step begins, on the user-interface thread.
+    std::function<void(const QString& step)> onStep;
     // Kinds of box only: "critical: text", "warning: text", "information: text",
     // "question: text".
     QStringList boxes() const;
@@ -58,4 +76,5 @@ public:
     QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
                                          QMessageBox::StandardButtons buttons,
                                          QMessageBox::StandardButton defaultButton) override;
+    std::unique_ptr<ProgressReport> progress(QWidget* parent, const QString& title) override;
 };

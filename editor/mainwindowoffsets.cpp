@@ -370,10 +370,12 @@ static void showEditedOffsets(MainWindow& w)
 
 bool MainWindow::offsetsPreviewEvent(QEvent* event)
 {
-    const bool shown = skinOffsetsShown->isChecked();
+    // Only events of a living window read the widgets: the preview also
+    // hears of its own destruction, when some of them may be gone.
+    const auto shownNow = [this] { return skinOffsetsShown->isChecked(); };
     switch (event->type()) {
     case QEvent::Paint: {
-        if (!shown && !playing(*this))
+        if (!shownNow() && !playing(*this))
             return false;
         QList<PreviewLayer> layers = skinOffsetLayers;
         if (playing(*this))
@@ -385,12 +387,13 @@ bool MainWindow::offsetsPreviewEvent(QEvent* event)
         QPainter painter(skinImg);
         painter.translate(skinImg->contentsRect().topLeft());
         OffsetPreview::paint(painter, canvas, skinOffsetScale, layers,
-                             layers.isEmpty() ? QString() : captionOf(layers.last().offset));
+                             layers.isEmpty() ? QString() : captionOf(layers.last().offset),
+                             skinImg->palette().color(QPalette::WindowText));
         return true;
     }
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!shown || playing(*this) || mouse->button() != Qt::LeftButton)
+        if (!shownNow() || playing(*this) || mouse->button() != Qt::LeftButton)
             return false;
         skinImg->setFocus(Qt::MouseFocusReason);
         skinOffsetDragging = true;
@@ -419,7 +422,7 @@ bool MainWindow::offsetsPreviewEvent(QEvent* event)
         return true;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!shown || playing(*this))
+        if (!shownNow() || playing(*this))
             return false;
         const int step = key->modifiers() & Qt::ShiftModifier ? 8 : 1;
         switch (key->key()) {

@@ -45,7 +45,8 @@ QRect OffsetPreview::placement(const QSize& canvas, int scale, const PreviewLaye
 }
 
 void OffsetPreview::paint(QPainter& painter, const QSize& canvas, int scale,
-                          const QList<PreviewLayer>& layers, const QString& caption)
+                          const QList<PreviewLayer>& layers, const QString& caption,
+                          const QColor& captionColour)
 {
     const QPoint at = origin(canvas);
     painter.save();
@@ -63,7 +64,7 @@ void OffsetPreview::paint(QPainter& painter, const QSize& canvas, int scale,
     painter.fillRect(QRect(at.x() - originArm, at.y(), 2 * originArm + 1, 1), originColour);
     painter.fillRect(QRect(at.x(), at.y() - originArm, 1, 2 * originArm + 1), originColour);
     if (!caption.isEmpty()) {
-        painter.setPen(QColor(230, 230, 230));
+        painter.setPen(captionColour);
         painter.drawText(QRect(6, 4, canvas.width() - 12, 40), Qt::AlignLeft | Qt::AlignTop,
                          caption);
     }

@@ -7,6 +7,7 @@
 
 #include "skin/skininput.h"
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -42,7 +43,8 @@ public:
     // Layers from the bottom up, then the floor line and origin over them,
     // then `caption` (the offsets as numbers) in the top-left corner.
     static void paint(QPainter& painter, const QSize& canvas, int scale,
-                      const QList<PreviewLayer>& layers, const QString& caption);
+                      const QList<PreviewLayer>& layers, const QString& caption,
+                      const QColor& captionColour = QColor(230, 230, 230));
     // The same on a transparent image of the canvas's size.
     static QImage render(const QSize& canvas, int scale, const QList<PreviewLayer>& layers,
                          const QString& caption = QString());

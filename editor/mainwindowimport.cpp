@@ -49,7 +49,11 @@ void MainWindow::connectImportCommands()
 {
     connect(importSpritesAction, &QAction::triggered, this, &MainWindow::importSpritesDialog);
     setAcceptDrops(true);
-    new EventHook(this, [this](QEvent* event) { return windowDropEvent(event); });
+    // Drags and drops only: the hook outlives the window's own destructor.
+    new EventHook(this, [this](QEvent* event) {
+        return (event->type() == QEvent::DragEnter || event->type() == QEvent::Drop)
+               && windowDropEvent(event);
+    });
 }
 
 bool MainWindow::windowDropEvent(QEvent* event)

@@ -261,7 +261,18 @@ void MainWindow::buildOffsetRows()
     connect(skinPlayButton, &QPushButton::pressed, this, &MainWindow::playAnimation);
     connect(skinPlayTimer, &QTimer::timeout, this, &MainWindow::animationTick);
 
-    new EventHook(skinImg, [this](QEvent* event) { return offsetsPreviewEvent(event); });
+    // Only these reach the window's member: the preview also hears of its
+    // own destruction, which comes after the window's.
+    new EventHook(skinImg, [this](QEvent* event) {
+        switch (event->type()) {
+        case QEvent::Paint:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress: return offsetsPreviewEvent(event);
+        default: return false;
+        }
+    });
 }
 
 void MainWindow::updateOffsetsShown(int state)
@@ -370,8 +381,6 @@ static void showEditedOffsets(MainWindow& w)
 
 bool MainWindow::offsetsPreviewEvent(QEvent* event)
 {
-    // Only events of a living window read the widgets: the preview also
-    // hears of its own destruction, when some of them may be gone.
     const auto shownNow = [this] { return skinOffsetsShown->isChecked(); };
     switch (event->type()) {
     case QEvent::Paint: {

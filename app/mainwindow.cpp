@@ -37,6 +37,7 @@ MainWindow::MainWindow()
     skinRotator = new QVBoxLayout;
     buildFrameRows();
     buildPreviewRows();
+    buildOffsetRows();
     layout->addLayout(skinRotator, 0, 1, 2, 1);
 
     buildSpritesheetRow();
@@ -48,6 +49,7 @@ MainWindow::MainWindow()
     widget->setLayout(layout);
     setCentralWidget(widget);
     buildFileMenu();
+    connectImportCommands();
 
     placeAtCorner(this);
     show();

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "editor/offsetpreview.h"
 #include "skin/skininput.h"
 #include "slicer/box.h"
+
+#include <QElapsedTimer>
 
 #include <QList>
 #include <QMainWindow>
@@ -17,6 +20,12 @@ class QMenu;
 class QButtonGroup;
 class QCheckBox;
 class QCloseEvent;
+class QComboBox;
+class QEvent;
+class QSpinBox;
+class QTimer;
+class QToolButton;
+class QWidget;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -60,6 +69,27 @@ public:
     // The form and the project as "Process Skin" reads them.
     SkinInput skinInput() const;
 
+    // Offsets, onion skin, animation and fast fill. refreshOffsetsView()
+    // shows skinOffsets anew (after skinOffsets or the grid changed from
+    // outside, e.g. a project was opened); every edit goes into skinOffsets.
+    void refreshOffsetsView();
+    void updateOffsetsShown(int state);
+    void offsetFieldEdited();
+    void nudgeOffsets(int dx, int dy);
+    void resetOffsets();
+    void copyOffsets();
+    void pasteOffsets(int axes);  // OffsetEdits::Axes as an integer
+    void applyOffsetsToAngles();
+    void applyOffsetsToFrames();
+    void playAnimation();  // "Play" and "Stop"
+    void animationTick();
+    // After a sprite pick into the current slot: the new image starts
+    // without set offsets, and fast fill moves on.
+    void spritePicked();
+    // "Import Sprites…" and files dropped on the window.
+    void importSpritesDialog();
+    void importSprites(const QStringList& paths);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -73,6 +103,10 @@ private:
     void buildPreviewRows();
     void buildSpritesheetRow();
     void buildFileMenu();
+    void buildOffsetRows();
+    void connectImportCommands();
+    bool offsetsPreviewEvent(QEvent* event);
+    bool windowDropEvent(QEvent* event);
 
 public:
     // Frame of the window.
@@ -212,4 +246,48 @@ public:
     QLabel* spritesheetLabel = nullptr;
     QPushButton* spritesheetButton = nullptr;
     QPushButton* spritesheetButton2 = nullptr;
+
+    // Offsets, onion skin, animation and fast fill, below the invert row:
+    // one row of switches, and a panel that opens with its toggle.
+    QHBoxLayout* skinOffsetsLayout = nullptr;
+    QToolButton* skinOffsetsToggle = nullptr;
+    QCheckBox* skinOffsetsShown = nullptr;
+    QCheckBox* skinAdvanceAfterPick = nullptr;
+    QWidget* skinOffsetsPanel = nullptr;
+    QSpinBox* skinOffsetX = nullptr;
+    QSpinBox* skinOffsetY = nullptr;
+    QLabel* skinOffsetSource = nullptr;
+    QPushButton* skinOffsetReset = nullptr;
+    QPushButton* skinOffsetCopy = nullptr;
+    QPushButton* skinOffsetPaste = nullptr;
+    QPushButton* skinOffsetPasteX = nullptr;
+    QPushButton* skinOffsetPasteY = nullptr;
+    QPushButton* skinApplyAngles = nullptr;
+    QPushButton* skinApplyFrames = nullptr;
+    QRadioButton* skinApplyAbsolute = nullptr;
+    QRadioButton* skinApplyRelative = nullptr;
+    QLabel* skinOffsetChange = nullptr;
+    QCheckBox* skinOnionShown = nullptr;
+    QComboBox* skinOnionFrame = nullptr;  // "Previous Frame", then the frame list
+    QCheckBox* skinMirrorShown = nullptr;
+    QPushButton* skinPlayButton = nullptr;
+    QSpinBox* skinPlayTics = nullptr;
+    QComboBox* skinPlayFrom = nullptr;
+    QComboBox* skinPlayTo = nullptr;
+    QTimer* skinPlayTimer = nullptr;
+
+    // What the preview draws with offsets shown, and the edit in progress.
+    QList<PreviewLayer> skinOffsetLayers;
+    int skinOffsetScale = 8;
+    std::optional<SpriteOffset> skinOffsetClipboard;
+    QString skinOffsetBaseSlot;  // slot whose change "Relative" applies
+    SpriteOffset skinOffsetBase;
+    bool skinOffsetDragging = false;
+    QPoint skinOffsetDragFrom;
+    SpriteOffset skinOffsetDragStart;
+    // The animation: its frames at the current angle and posture, the
+    // clock it keeps pace by, and the position shown.
+    QList<PreviewLayer> skinPlayLayers;
+    QElapsedTimer skinPlayClock;
+    int skinPlayShown = -1;
 };

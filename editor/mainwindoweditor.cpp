@@ -236,6 +236,7 @@ void MainWindow::updateAngle(int)
     const SpritePaths paths = skinDictionary.value(key);
     skinImgTrue = readPreviewImage(skinCrouchingShown->isChecked() ? paths.second : paths.first);
     showPreviewImage();
+    refreshOffsetsView();
 }
 
 QPixmap MainWindow::readPreviewImage(const QString& path)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "packager/pngoffset.h"
 
+#include "skin/grabchunk.h"
 #include "skin/wholefile.h"
 
 #include <QFile>
@@ -34,31 +35,7 @@ quint32 crcOf(const char* data, int length)
     return quint32(crc32(start, reinterpret_cast<const Bytef*>(data), uInt(length)));
 }
 
-struct Found {
-    qint64 pos;      // of the length field
-    quint32 length;  // of the data
-};
-
-// The grAb chunks before the first IDAT, found by walking the chunks from
-// the first one. A chunk whose length runs past the end of the file ends the
-// walk: nothing after it can be told apart from data.
-QVector<Found> grabChunks(const QByteArray& png)
-{
-    QVector<Found> found;
-    qint64 pos = 8;
-    while (pos + 8 <= png.size()) {
-        const quint32 length = bigEndianAt(png, pos);
-        if (typeAt(png, pos + 4, "IDAT"))
-            break;
-        const qint64 end = pos + 12 + qint64(length);
-        if (length > 0x7fffffffu || end > png.size())
-            break;
-        if (typeAt(png, pos + 4, "grAb"))
-            found.append({pos, length});
-        pos = end;
-    }
-    return found;
-}
+using Found = GrabChunk::Place;
 
 bool holds(const QByteArray& png, const Found& chunk, const QByteArray& wanted)
 {
@@ -87,7 +64,7 @@ PngOffset::Edit PngOffset::apply(const QByteArray& png, qint32 xOffset, qint32 y
         return edit;
 
     const QByteArray wanted = chunk(xOffset, yOffset);
-    const QVector<Found> found = grabChunks(png);
+    const QVector<Found> found = GrabChunk::places(png);
     // Comparing the whole 20 bytes also checks the CRC, so a damaged chunk
     // with the right numbers is mended rather than kept.
     const bool unchanged = found.isEmpty()

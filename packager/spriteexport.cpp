@@ -5,7 +5,9 @@
 #include "packager/pngdecode.h"
 #include "packager/pngoffset.h"
 #include "packager/stagingfolder.h"
+#include "skin/grabchunk.h"
 #include "skin/messagetext.h"
+#include "skin/offsetrule.h"
 #include "skin/spritenames.h"
 
 #include <QBuffer>
@@ -27,12 +29,17 @@ bool SpriteExport::run(const SkinInput& input, const QString& stagingPath, QStri
         SpriteNames::rotations(input.rotationMode, input.invert);
     for (const QString& frame : input.frames) {
         for (const SpriteNames::Rotation& view : views) {
-            const SpritePaths sources = input.grid.value(frame + QString::number(view.angleDigit));
+            const QString key = frame + QString::number(view.angleDigit);
+            const SpritePaths sources = input.grid.value(key);
             const QString suffix = view.suffix(frame.at(0)) + ".png";
-            if (!writeSprite(sources.first, standing + input.spriteName + suffix, error))
+            // A mirrored view is the same file, so the offsets of its slot
+            // serve both directions.
+            if (!writeSprite(sources.first, standing + input.spriteName + suffix,
+                             offsetrule::setOffset(input.offsets, key, 0), error))
                 return false;
             if (withCrouch
-                && !writeSprite(sources.second, crouching + input.crouchSpriteName + suffix, error))
+                && !writeSprite(sources.second, crouching + input.crouchSpriteName + suffix,
+                                offsetrule::setOffset(input.offsets, key, 1), error))
                 return false;
         }
     }
@@ -40,6 +47,12 @@ bool SpriteExport::run(const SkinInput& input, const QString& stagingPath, QStri
 }
 
 bool SpriteExport::writeSprite(const QString& source, const QString& target, QString* error)
+{
+    return writeSprite(source, target, std::nullopt, error);
+}
+
+bool SpriteExport::writeSprite(const QString& source, const QString& target,
+                               const std::optional<SpriteOffset>& offset, QString* error)
 {
     // The offsets go in while the file is in memory; a sprite is small, and
     // a file past the limit is refused rather than read.
@@ -67,9 +80,10 @@ bool SpriteExport::writeSprite(const QString& source, const QString& target, QSt
         *error = cannotRead(source, problem);
         return false;
     }
-    const QSize size = png.size();
+    const SpriteOffset wanted =
+        offsetrule::effective(offset, GrabChunk::read(file.bytes), png.size());
 
-    const PngOffset::Edit edit = PngOffset::apply(file.bytes, size.width() / 2, size.height() - 1);
+    const PngOffset::Edit edit = PngOffset::apply(file.bytes, wanted.x, wanted.y);
     switch (edit.status) {
     case PngOffset::Status::NotPng:
         *error = cannotRead(source, messagetext::notPngImage());

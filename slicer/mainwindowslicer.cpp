@@ -109,6 +109,7 @@ void MainWindow::windowGetPixel(QMouseEvent* event)
                     SpritePaths& paths = skinDictionary[key];
                     (skinCrouchingShown->isChecked() ? paths.second : paths.first) = path;
                     skinFrameChanged();
+                    spritePicked();
                 }
             }
             if (!error.isEmpty())

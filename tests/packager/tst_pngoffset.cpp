@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "packager/pngoffset.h"
+#include "skin/grabchunk.h"
 #include "tests/packager/pngfixture.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/workdir.h"
@@ -23,6 +24,8 @@ private slots:
     void cutShortWriteKeepsFile();
     void notAPng_data();
     void notAPng();
+    void readAsTheEngine_data();
+    void readAsTheEngine();
 };
 
 using Chunks = QList<QByteArray>;
@@ -202,6 +205,33 @@ void TestPngOffset::notAPng()
     QVERIFY2(error.contains("'" + path + "'"), qPrintable(error));
     QCOMPARE(QFileInfo::exists(path), exists);
     QCOMPARE(WorkDir::readFile(path), content);
+}
+
+// clang-format off
+void TestPngOffset::readAsTheEngine_data()
+{
+    QTest::addColumn<QByteArray>("png");
+    QTest::addColumn<QString>("expected");  // "x,y" or "none"
+    QTest::newRow("no chunk") << png({}) << "none";
+    QTest::newRow("one chunk") << png({grab(12, -3)}) << "12,-3";
+    QTest::newRow("the last of two wins") << png({grab(1, 2), chunk("tEXt", "a"), grab(5, 6)}) << "5,6";
+    QTest::newRow("after the image data") << png({}, {grab(7, 8)}) << "none";
+    QTest::newRow("grAb inside a text chunk")
+        << png({chunk("tEXt", QByteArray("Comment grAb") + be32(9) + be32(9))}) << "none";
+    QTest::newRow("beyond the engine's limit")
+        << png({grab(32768, -32767)}) << "0,-32767";
+    QTest::newRow("chunk too short") << png({chunk("grAb", be32(4))}) << "none";
+    QTest::newRow("not a PNG") << QByteArray("GIF89a") + grab(1, 1) << "none";
+}
+// clang-format on
+
+void TestPngOffset::readAsTheEngine()
+{
+    QFETCH(QByteArray, png);
+    QFETCH(QString, expected);
+    const std::optional<SpriteOffset> read = GrabChunk::read(png);
+    QCOMPARE(read ? QStringLiteral("%1,%2").arg(read->x).arg(read->y) : QStringLiteral("none"),
+             expected);
 }
 
 QTEST_APPLESS_MAIN(TestPngOffset)

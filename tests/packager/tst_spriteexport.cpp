@@ -23,6 +23,10 @@ private slots:
     void copiesKeepMetadata();
     void exportedFiles_data();
     void exportedFiles();
+    void offsetRule_data();
+    void offsetRule();
+    void offsetsBySlot();
+    void untouchedSlotsKeepTheirBytes();
 };
 
 namespace {
@@ -241,6 +245,142 @@ void TestSpriteExport::exportedFiles()
             const QImage image(folder.filePath(entry.section(':', 0, 0)));
             QCOMPARE(image.pixel(0, 0), colourOf(entry.section(':', 1), p == 1));
         }
+    }
+}
+
+// clang-format off
+void TestSpriteExport::offsetRule_data()
+{
+    QTest::addColumn<QByteArray>("fileChunk");  // grAb of the source at byte 33, or none
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<int>("setX");
+    QTest::addColumn<int>("setY");
+    QTest::addColumn<QByteArray>("expectedChunk");  // at byte 33 of the copy, or none
+    // A 10 x 8 image: bottom centre is (5, 7).
+    QTest::newRow("nothing set, no chunk: bottom centre")
+        << QByteArray() << false << 0 << 0 << pngfixture::grab(5, 7);
+    QTest::newRow("nothing set: the file's own offsets stay")
+        << pngfixture::grab(-3, 40) << false << 0 << 0 << pngfixture::grab(-3, 40);
+    QTest::newRow("set offsets replace the file's")
+        << pngfixture::grab(-3, 40) << true << 2 << 9 << pngfixture::grab(2, 9);
+    QTest::newRow("set offsets go into a file without a chunk")
+        << QByteArray() << true << -2 << 5 << pngfixture::grab(-2, 5);
+    QTest::newRow("set to (0, 0) on a file without a chunk: nothing to write")
+        << QByteArray() << true << 0 << 0 << QByteArray();
+}
+// clang-format on
+
+void TestSpriteExport::offsetRule()
+{
+    QFETCH(QByteArray, fileChunk);
+    QFETCH(bool, set);
+    QFETCH(int, setX);
+    QFETCH(int, setY);
+    QFETCH(QByteArray, expectedChunk);
+    WorkDir dir(false, false);
+    QVERIFY(WorkDir::writePng("plain.png", 10, 8));
+    const QByteArray plain = WorkDir::readFile("plain.png");
+    QByteArray source = plain;
+    source.insert(33, fileChunk);
+    QVERIFY(WorkDir::writeFile("source.png", source));
+
+    QString error;
+    const std::optional<SpriteOffset> offset =
+        set ? std::optional<SpriteOffset>(SpriteOffset{setX, setY}) : std::nullopt;
+    QVERIFY2(SpriteExport::writeSprite("source.png", "copy.png", offset, &error),
+             qPrintable(error));
+    QByteArray expected = plain;
+    expected.insert(33, expectedChunk);
+    QCOMPARE(WorkDir::readFile("copy.png").toHex(), expected.toHex());
+}
+
+namespace {
+
+// Frame A of a mode 5 skin, each slot an image of its own size so that
+// bottom-centre offsets differ from slot to slot.
+SkinInput frameAInput()
+{
+    SkinInput input;
+    input.spriteName = "BLS7";
+    input.crouchSpriteName = "BLSC";
+    input.frames = QStringList{"A"};
+    for (int digit = 0; digit < 8; ++digit) {
+        const QString key = QStringLiteral("A%1").arg(digit);
+        input.grid[key] = {"in/" + key + "s.png", "in/" + key + "c.png"};
+        WorkDir::writePng(input.grid[key].first, 10 + digit, 20);
+        WorkDir::writePng(input.grid[key].second, 10 + digit, 14);
+    }
+    return input;
+}
+
+QMap<QString, QByteArray> exported()
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& posture : {QStringLiteral("standing"), QStringLiteral("crouching")}) {
+        const QDir folder("library/sprites/" + posture);
+        for (const QString& name : folder.entryList(QDir::Files))
+            files.insert(posture + '/' + name, WorkDir::readFile(folder.filePath(name)));
+    }
+    return files;
+}
+
+}  // namespace
+
+void TestSpriteExport::offsetsBySlot()
+{
+    WorkDir dir(false, false);
+    SkinInput input = frameAInput();
+    input.offsets["A1"][0] = SpriteOffset{-4, 30};  // standing A8A2 (mirrored pair)
+    input.offsets["A3"][1] = SpriteOffset{7, 2};    // crouching A6A4
+    QVERIFY(QDir().mkdir("library"));
+    QString error;
+    QVERIFY2(SpriteExport::run(input, "library", &error), qPrintable(error));
+
+    const QMap<QString, QByteArray> files = exported();
+    QCOMPARE(files.size(), 10);
+    QCOMPARE(files.value("standing/BLS7A8A2.png").mid(33, 20), pngfixture::grab(-4, 30));
+    QCOMPARE(files.value("crouching/BLSCA8A2.png").mid(33, 20), pngfixture::grab(5, 13));
+    QCOMPARE(files.value("crouching/BLSCA6A4.png").mid(33, 20), pngfixture::grab(7, 2));
+    QCOMPARE(files.value("standing/BLS7A6A4.png").mid(33, 20), pngfixture::grab(6, 19));
+    QCOMPARE(files.value("standing/BLS7A5.png").mid(33, 20), pngfixture::grab(7, 19));
+}
+
+// A skin in which offsets were set for some slots, or set and reset again,
+// writes every other slot exactly as a skin without any offsets does: the
+// source with the bottom-centre chunk after its header.
+void TestSpriteExport::untouchedSlotsKeepTheirBytes()
+{
+    WorkDir dir(false, false);
+    const SkinInput plain = frameAInput();
+    QVERIFY(QDir().mkdir("library"));
+    QString error;
+    QVERIFY2(SpriteExport::run(plain, "library", &error), qPrintable(error));
+    const QMap<QString, QByteArray> before = exported();
+    QCOMPARE(before.size(), 10);
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        const QImage image = QImage::fromData(it.value());
+        QByteArray expected;
+        const QString sourceName = it.key().startsWith("standing") ? "s.png" : "c.png";
+        // The file name's first rotation tells the angle digit: 1 -> 0, 8 -> 1, ...
+        const int rotation = it.key().section('/', 1).mid(5, 1).toInt();
+        const QString key = QStringLiteral("A%1").arg((9 - rotation) % 8);
+        expected = WorkDir::readFile("in/" + key + sourceName);
+        expected.insert(33, pngfixture::grab(image.width() / 2, image.height() - 1));
+        QCOMPARE(it.value().toHex(), expected.toHex());
+    }
+
+    SkinInput edited = plain;
+    edited.offsets["A2"][0] = SpriteOffset{1, 1};
+    edited.offsets["A4"] = OffsetPair{};           // set once, then reset
+    edited.offsets["A6"][1] = SpriteOffset{3, 3};  // a slot mode 5 does not write
+    QVERIFY(QDir("library").removeRecursively() && QDir().mkdir("library"));
+    QVERIFY2(SpriteExport::run(edited, "library", &error), qPrintable(error));
+    const QMap<QString, QByteArray> after = exported();
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        if (it.key() == "standing/BLS7A7A3.png")
+            QCOMPARE(after.value(it.key()).mid(33, 20), pngfixture::grab(1, 1));
+        else
+            QCOMPARE(after.value(it.key()), it.value());
     }
 }
 

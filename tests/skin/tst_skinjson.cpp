@@ -91,6 +91,23 @@ void TestSkinJson::everyKey()
     QCOMPARE(in.grid.value("Z7"), SpritePaths(baseAssets + "/BLS7S8.png", folder + "/z.png"));
     QCOMPARE(in.grid.value("C3").first, baseAssets + "/BLS7C4.png");
 
+    // Offsets only where given; a grid entry may give offsets without paths.
+    const skinjson::Reading offsets = read(R"({"sprites": {
+        "A0": {"standing": "a.png", "standingOffset": [-32767, 32767]},
+        "B2": {"crouchingOffset": [0, -4]}, "C1": {"standingOffset": [12, 40], "crouchingOffset": [3, 0]}
+    }})");
+    QVERIFY2(offsets.ok, qPrintable(offsets.error));
+    const SkinOffsets& set = offsets.input.offsets;
+    QCOMPARE(set.keys(), (QStringList{"A0", "B2", "C1"}));
+    QCOMPARE(*set.value("A0")[0], (SpriteOffset{-32767, 32767}));
+    QVERIFY(!set.value("A0")[1]);
+    QVERIFY(!set.value("B2")[0]);
+    QCOMPARE(*set.value("B2")[1], (SpriteOffset{0, -4}));
+    QCOMPARE(*set.value("C1")[0], (SpriteOffset{12, 40}));
+    QCOMPARE(*set.value("C1")[1], (SpriteOffset{3, 0}));
+    QCOMPARE(offsets.input.grid.value("B2").second, baseAssets + "/BLSCB3.png");
+    QVERIFY(in.offsets.isEmpty());
+
     const skinjson::Reading emptyMugshot = read(R"({"mugshot": ""})");
     QVERIFY2(emptyMugshot.ok, qPrintable(emptyMugshot.error));
     QCOMPARE(emptyMugshot.input.mugshotPath, QString());
@@ -176,6 +193,28 @@ void TestSkinJson::errors_data()
     QTest::newRow("number in a sound list")
         << QByteArray(R"({"sounds": {"pain": ["a.wav", 2]}})") << "sounds.pain[1]: expected a string";
     QTest::newRow("mugshot as a number") << QByteArray(R"({"mugshot": 32})") << "mugshot: expected a string";
+    const QString offsetExpected = "expected [x, y], two whole numbers from -32767 to 32767";
+    QTest::newRow("offset as an object")
+        << QByteArray(R"({"sprites": {"A0": {"standingOffset": {"x": 1, "y": 2}}}})")
+        << "sprites.A0.standingOffset: " + offsetExpected;
+    QTest::newRow("offset with one number")
+        << QByteArray(R"({"sprites": {"A0": {"standingOffset": [1]}}})")
+        << "sprites.A0.standingOffset: " + offsetExpected;
+    QTest::newRow("offset with three numbers")
+        << QByteArray(R"({"sprites": {"A0": {"crouchingOffset": [1, 2, 3]}}})")
+        << "sprites.A0.crouchingOffset: " + offsetExpected;
+    QTest::newRow("fractional offset")
+        << QByteArray(R"({"sprites": {"A0": {"standingOffset": [1.5, 2]}}})")
+        << "sprites.A0.standingOffset: " + offsetExpected;
+    QTest::newRow("offset beyond the engine's limit")
+        << QByteArray(R"({"sprites": {"C3": {"crouchingOffset": [0, -32768]}}})")
+        << "sprites.C3.crouchingOffset: " + offsetExpected;
+    QTest::newRow("offset as text")
+        << QByteArray(R"({"sprites": {"A0": {"standingOffset": ["1", "2"]}}})")
+        << "sprites.A0.standingOffset: " + offsetExpected;
+    QTest::newRow("offset key in the wrong case")
+        << QByteArray(R"({"sprites": {"A0": {"StandingOffset": [1, 2]}}})")
+        << "sprites.A0.StandingOffset: unknown key";
 }
 // clang-format on
 

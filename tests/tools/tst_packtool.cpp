@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
+#include "packager/pngoffset.h"
+#include "skin/grabchunk.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/toolrun.h"
 #include "tests/support/workdir.h"
@@ -43,6 +45,7 @@ struct Skin {
     bool invert = false;
     QMap<QString, QString> sprites;     // "A0.standing" -> path
     QMap<QString, QStringList> sounds;  // "pain" -> paths
+    QMap<QString, QPoint> offsets;      // "A0.standingOffset" -> (x, y)
 };
 
 const QStringList soundKeys{"land", "hland", "pain", "crit", "death", "critDie", "jump", "taunt"};
@@ -54,6 +57,12 @@ QJsonObject describe(const Skin& s)
         const QString key = it.key().left(2);
         QJsonObject entry = sprites.value(key).toObject();
         entry.insert(it.key().mid(3), it.value());
+        sprites.insert(key, entry);
+    }
+    for (auto it = s.offsets.begin(); it != s.offsets.end(); ++it) {
+        const QString key = it.key().left(2);
+        QJsonObject entry = sprites.value(key).toObject();
+        entry.insert(it.key().mid(3), QJsonArray{it.value().x(), it.value().y()});
         sprites.insert(key, entry);
     }
     QJsonObject sounds;
@@ -104,6 +113,9 @@ void fill(MainWindow& w, const Skin& s)
         SpritePaths& paths = w.skinDictionary[it.key().left(2)];
         (it.key().endsWith("standing") ? paths.first : paths.second) = it.value();
     }
+    for (auto it = s.offsets.begin(); it != s.offsets.end(); ++it)
+        w.skinOffsets[it.key().left(2)][it.key().contains("standing") ? 0 : 1] =
+            SpriteOffset{it.value().x(), it.value().y()};
     QStringList* lists[] = {&w.skinLandTrueName, &w.skinHLandTrueName, &w.skinPainTrueName,
                             &w.skinCritTrueName, &w.skinDeathTrueName, &w.skinCritDieTrueName,
                             &w.skinJumpTrueName, &w.skinTauntTrueName};
@@ -130,6 +142,12 @@ bool writeInputs()
     return WorkDir::writePng(".tempassets/spritesheet_piece_0.png", 31, 40, 0x10ff20ffu)
            && WorkDir::writePng(".tempassets/spritesheet_piece_1.png", 1, 1, 0xff0010ffu)
            && WorkDir::writePng("art/wide sprite.png", 48, 64, 0x2020ffffu)
+           && WorkDir::writePng("art/hand set.png", 20, 30, 0x40ff40ffu) &&
+           [] {
+               QString error;
+               return PngOffset::setInFile("art/hand set.png", -3, 40, &error)
+                      == PngOffset::Result::Written;
+           }()
            && WorkDir::writePng("faces/MUGSHOT1.png", 32, 32)
            && WorkDir::writeFile("audio/boots.wav", "RIFF boots")
            && WorkDir::writeFile("audio/ouch.ogg", "OggS ouch")
@@ -145,11 +163,12 @@ void TestPackTool::sameArchiveAsWindow_data()
 {
     QTest::addColumn<Skin>("skin");
     QTest::addColumn<bool>("installedBaseAssets");
+    QTest::addColumn<QStringList>("grabs");  // "<entry>=<x>,<y>" in the archive
 
     Skin start;
     start.displayName = "Blues";
     start.spriteName = "BLS7";
-    QTest::newRow("start values, installed base assets") << start << true;
+    QTest::newRow("start values, installed base assets") << start << true << QStringList();
 
     Skin full;
     full.authorName = "Grimblewick";
@@ -168,7 +187,7 @@ void TestPackTool::sameArchiveAsWindow_data()
     full.sounds = {{"land", {"audio/boots.wav"}},
                    {"pain", {"stock/MEGAPAIN.wav", "audio/ouch.ogg"}},
                    {"taunt", {"audio/yell.mp3", "audio/boots.wav"}}};
-    QTest::newRow("five rotations inverted, mugshot, sounds") << full << false;
+    QTest::newRow("five rotations inverted, mugshot, sounds") << full << false << QStringList();
 
     Skin eight = full;
     eight.rotations = 8;
@@ -178,13 +197,30 @@ void TestPackTool::sameArchiveAsWindow_data()
     eight.sounds = {};
     for (const QString& key : soundKeys)
         eight.sounds.insert(key, {"audio/boots.wav", "audio/ouch.ogg"});
-    QTest::newRow("eight rotations, every frame, every sound") << eight << false;
+    QTest::newRow("eight rotations, every frame, every sound") << eight << false << QStringList();
+
+    // A file with offsets of its own keeps them unless the slot sets others.
+    Skin offsets = start;
+    offsets.crouchSpriteName = "BLSC";
+    offsets.frames = "AB";
+    offsets.sprites = {{"A1.standing", "art/hand set.png"},
+                       {"A2.standing", "art/hand set.png"},
+                       {"B0.crouching", ".tempassets/spritesheet_piece_0.png"}};
+    offsets.offsets = {{"A2.standingOffset", QPoint(5, 6)},
+                       {"B0.crouchingOffset", QPoint(-2, 3)},
+                       {"B4.standingOffset", QPoint(32767, -32767)}};
+    QTest::newRow("offsets set and kept")
+        << offsets << false
+        << QStringList{"sprites/standing/BLS7A8A2.png=-3,40", "sprites/standing/BLS7A7A3.png=5,6",
+                       "sprites/crouching/BLSCB1.png=-2,3",
+                       "sprites/standing/BLS7B5.png=32767,-32767"};
 }
 
 void TestPackTool::sameArchiveAsWindow()
 {
     QFETCH(Skin, skin);
     QFETCH(bool, installedBaseAssets);
+    QFETCH(QStringList, grabs);
     WorkDir dir;
     QVERIFY(writeInputs());
     const QString fileName =
@@ -226,6 +262,13 @@ void TestPackTool::sameArchiveAsWindow()
     for (const ZipContents::Entry& entry : fromTool) {
         QVERIFY2(entry.data == byName[entry.name].data, qPrintable(entry.name));
         QCOMPARE(entry.method, byName[entry.name].method);
+    }
+    for (const QString& grab : grabs) {
+        const QString name = grab.section('=', 0, 0);
+        QVERIFY2(byName.contains(name), qPrintable(name));
+        const std::optional<SpriteOffset> offset = GrabChunk::read(byName[name].data);
+        QVERIFY(offset);
+        QCOMPARE(QStringLiteral("%1=%2,%3").arg(name).arg(offset->x).arg(offset->y), grab);
     }
 }
 

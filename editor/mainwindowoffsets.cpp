@@ -1,0 +1,572 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The offsets part of the frame-and-angle column: "Show Offsets" draws the
+// preview as the game places the sprite; the panel below edits the offsets
+// of the grid images, lays an onion skin under the sprite, plays the frames
+// at the game's pace; "Advance after pick" walks the angles while picking.
+// The rules live in OffsetEdits, OffsetPreview, AnimationClock and fastfill.
+
+#include "app/mainwindow.h"
+#include "editor/anglerules.h"
+#include "editor/animationclock.h"
+#include "editor/eventhook.h"
+#include "editor/fastfill.h"
+#include "editor/offsetedits.h"
+#include "skin/grabchunk.h"
+#include "skin/offsetrule.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qreal onionOpacity = 0.4;
+const QString previousFrameText = QStringLiteral("Previous Frame");
+
+GridSlot currentSlot(const MainWindow& w)
+{
+    return {w.skinFrameName + QString::number(anglerules::angleDigit(w.skinAngle->value())),
+            w.skinCrouchingShown->isChecked() ? 1 : 0};
+}
+
+QString slotName(const GridSlot& slot)
+{
+    return slot.key + QString::number(slot.posture);
+}
+
+QString pathOf(const MainWindow& w, const GridSlot& slot)
+{
+    const SpritePaths paths = w.skinDictionary.value(slot.key);
+    return slot.posture == 1 ? paths.second : paths.first;
+}
+
+OffsetEdits editsOf(MainWindow& w)
+{
+    const SkinGrid& grid = w.skinDictionary;
+    return OffsetEdits(w.skinOffsets, [&grid](const GridSlot& slot) {
+        const SpritePaths paths = grid.value(slot.key);
+        const QString path = slot.posture == 1 ? paths.second : paths.first;
+        return SlotImage{QImageReader(path).size(), GrabChunk::readFile(path)};
+    });
+}
+
+// In mode 5 the three views between front and back stand for their mirror
+// side too; the engine draws that side flipped.
+bool mirroredView(const MainWindow& w)
+{
+    const int digit = anglerules::angleDigit(w.skinAngle->value());
+    return w.skinMirrorShown->isChecked() && w.skinRotationChoice == 5 && digit % 4 != 0;
+}
+
+bool playing(const MainWindow& w)
+{
+    return w.skinPlayTimer && w.skinPlayTimer->isActive();
+}
+
+QImage readImage(const QString& path)
+{
+    QImageReader reader(path);
+    return reader.read();
+}
+
+QSize fitSize(const QList<PreviewLayer>& layers)
+{
+    QSize size;
+    for (const PreviewLayer& layer : layers)
+        size = size.expandedTo(layer.image.size());
+    return size;
+}
+
+QString captionOf(const SpriteOffset& offset)
+{
+    return QStringLiteral("x %1   y %2").arg(offset.x).arg(offset.y);
+}
+
+void refillFrameChoice(QComboBox* box, const QStringList& items, const QString& keep)
+{
+    QStringList now;
+    for (int i = 0; i < box->count(); ++i)
+        now << box->itemText(i);
+    if (now == items)
+        return;
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItems(items);
+    const int index = items.indexOf(keep);
+    box->setCurrentIndex(index >= 0 ? index : 0);
+}
+
+QPushButton* button(const QString& text)
+{
+    return new QPushButton(text);
+}
+
+}  // namespace
+
+void MainWindow::buildOffsetRows()
+{
+    skinOffsetsLayout = new QHBoxLayout;
+    skinOffsetsToggle = new QToolButton;
+    skinOffsetsToggle->setText(QStringLiteral("Offsets and Animation"));
+    skinOffsetsToggle->setCheckable(true);
+    skinOffsetsToggle->setArrowType(Qt::RightArrow);
+    skinOffsetsToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    skinOffsetsToggle->setAutoRaise(true);
+    skinOffsetsShown = new QCheckBox(QStringLiteral("Show Offsets"));
+    skinAdvanceAfterPick = new QCheckBox(QStringLiteral("Advance after pick"));
+    skinAdvanceAfterPick->setToolTip(
+        QStringLiteral("Each pick moves on to the next angle, and after the last angle to the "
+                       "next frame"));
+    skinOffsetsLayout->addWidget(skinOffsetsToggle);
+    skinOffsetsLayout->addWidget(skinOffsetsShown);
+    skinOffsetsLayout->addWidget(skinAdvanceAfterPick);
+    skinOffsetsLayout->addStretch();
+    skinRotator->addLayout(skinOffsetsLayout);
+
+    skinOffsetsPanel = new QWidget(widget);
+    auto* panel = new QVBoxLayout(skinOffsetsPanel);
+    panel->setContentsMargins(0, 0, 0, 0);
+
+    auto* fields = new QHBoxLayout;
+    skinOffsetX = new QSpinBox;
+    skinOffsetY = new QSpinBox;
+    for (QSpinBox* field : {skinOffsetX, skinOffsetY}) {
+        field->setRange(-GrabChunk::limit, GrabChunk::limit);
+        field->setKeyboardTracking(false);
+    }
+    skinOffsetSource = new QLabel;
+    skinOffsetReset = button(QStringLiteral("Reset"));
+    skinOffsetReset->setToolTip(QStringLiteral("Back to the middle of the bottom row"));
+    fields->addWidget(new QLabel(QStringLiteral("X:")));
+    fields->addWidget(skinOffsetX);
+    fields->addWidget(new QLabel(QStringLiteral("Y:")));
+    fields->addWidget(skinOffsetY);
+    fields->addWidget(skinOffsetSource, 1);
+    fields->addWidget(skinOffsetReset);
+    panel->addLayout(fields);
+
+    auto* clipboard = new QHBoxLayout;
+    skinOffsetCopy = button(QStringLiteral("Copy Offsets"));
+    skinOffsetPaste = button(QStringLiteral("Paste Offsets"));
+    skinOffsetPasteX = button(QStringLiteral("Paste X Only"));
+    skinOffsetPasteY = button(QStringLiteral("Paste Y Only"));
+    for (QPushButton* b : {skinOffsetCopy, skinOffsetPaste, skinOffsetPasteX, skinOffsetPasteY})
+        clipboard->addWidget(b);
+    for (QPushButton* b : {skinOffsetPaste, skinOffsetPasteX, skinOffsetPasteY})
+        b->setEnabled(false);
+    panel->addLayout(clipboard);
+
+    auto* apply = new QHBoxLayout;
+    skinApplyAngles = button(QStringLiteral("Apply to All Angles"));
+    skinApplyFrames = button(QStringLiteral("Apply to All Frames"));
+    skinApplyAbsolute = new QRadioButton(QStringLiteral("Absolute"));
+    skinApplyRelative = new QRadioButton(QStringLiteral("Relative"));
+    skinApplyAbsolute->setToolTip(QStringLiteral("The others get these offsets"));
+    skinApplyRelative->setToolTip(
+        QStringLiteral("The others move as this sprite moved since it was shown"));
+    auto* applyGroup = new QButtonGroup(skinOffsetsPanel);
+    applyGroup->addButton(skinApplyAbsolute);
+    applyGroup->addButton(skinApplyRelative);
+    skinApplyAbsolute->setChecked(true);
+    skinOffsetChange = new QLabel;
+    apply->addWidget(skinApplyAngles);
+    apply->addWidget(skinApplyFrames);
+    apply->addWidget(skinApplyAbsolute);
+    apply->addWidget(skinApplyRelative);
+    apply->addWidget(skinOffsetChange, 1);
+    panel->addLayout(apply);
+
+    auto* onion = new QHBoxLayout;
+    skinOnionShown = new QCheckBox(QStringLiteral("Onion Skin"));
+    skinOnionFrame = new QComboBox;
+    skinMirrorShown = new QCheckBox(QStringLiteral("Show Mirrored Side"));
+    skinMirrorShown->setToolTip(
+        QStringLiteral("With 5 rotations, draw the angle as the game draws its other side"));
+    onion->addWidget(skinOnionShown);
+    onion->addWidget(skinOnionFrame);
+    onion->addWidget(skinMirrorShown);
+    onion->addStretch();
+    panel->addLayout(onion);
+
+    auto* animation = new QHBoxLayout;
+    skinPlayButton = button(QStringLiteral("Play"));
+    skinPlayTics = new QSpinBox;
+    skinPlayTics->setRange(1, 350);
+    skinPlayTics->setValue(4);
+    skinPlayFrom = new QComboBox;
+    skinPlayTo = new QComboBox;
+    animation->addWidget(skinPlayButton);
+    animation->addWidget(new QLabel(QStringLiteral("Tics per Frame:")));
+    animation->addWidget(skinPlayTics);
+    animation->addWidget(new QLabel(QStringLiteral("From:")));
+    animation->addWidget(skinPlayFrom);
+    animation->addWidget(new QLabel(QStringLiteral("To:")));
+    animation->addWidget(skinPlayTo);
+    animation->addStretch();
+    panel->addLayout(animation);
+
+    refillFrameChoice(skinOnionFrame, QStringList{previousFrameText} + skinFrameButton,
+                      previousFrameText);
+    refillFrameChoice(skinPlayFrom, skinFrameButton, skinFrameButton.value(0));
+    refillFrameChoice(skinPlayTo, skinFrameButton,
+                      skinFrameButton.value(skinFrameButton.size() - 1));
+    skinOffsetsPanel->hide();
+    skinRotator->addWidget(skinOffsetsPanel);
+
+    skinPlayTimer = new QTimer(this);
+    skinPlayTimer->setSingleShot(true);
+    skinPlayTimer->setTimerType(Qt::PreciseTimer);
+
+    connect(skinOffsetsToggle, &QToolButton::toggled, this, [this](bool open) {
+        skinOffsetsToggle->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+        skinOffsetsPanel->setVisible(open);
+        refreshOffsetsView();
+    });
+    connect(skinOffsetsShown, &QCheckBox::stateChanged, this, &MainWindow::updateOffsetsShown);
+    connect(skinOffsetX, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &MainWindow::offsetFieldEdited);
+    connect(skinOffsetY, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &MainWindow::offsetFieldEdited);
+    connect(skinOffsetReset, &QPushButton::pressed, this, &MainWindow::resetOffsets);
+    connect(skinOffsetCopy, &QPushButton::pressed, this, &MainWindow::copyOffsets);
+    connect(skinOffsetPaste, &QPushButton::pressed, this,
+            [this] { pasteOffsets(int(OffsetEdits::Axes::Both)); });
+    connect(skinOffsetPasteX, &QPushButton::pressed, this,
+            [this] { pasteOffsets(int(OffsetEdits::Axes::XOnly)); });
+    connect(skinOffsetPasteY, &QPushButton::pressed, this,
+            [this] { pasteOffsets(int(OffsetEdits::Axes::YOnly)); });
+    connect(skinApplyAngles, &QPushButton::pressed, this, &MainWindow::applyOffsetsToAngles);
+    connect(skinApplyFrames, &QPushButton::pressed, this, &MainWindow::applyOffsetsToFrames);
+    for (QCheckBox* box : {skinOnionShown, skinMirrorShown})
+        connect(box, &QCheckBox::stateChanged, this, &MainWindow::refreshOffsetsView);
+    connect(skinOnionFrame, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &MainWindow::refreshOffsetsView);
+    for (QComboBox* box : {skinPlayFrom, skinPlayTo})
+        connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                &MainWindow::refreshOffsetsView);
+    connect(skinPlayButton, &QPushButton::pressed, this, &MainWindow::playAnimation);
+    connect(skinPlayTimer, &QTimer::timeout, this, &MainWindow::animationTick);
+
+    // Only these reach the window's member: the preview also hears of its
+    // own destruction, which comes after the window's.
+    new EventHook(skinImg, [this](QEvent* event) {
+        switch (event->type()) {
+        case QEvent::Paint:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress: return offsetsPreviewEvent(event);
+        default: return false;
+        }
+    });
+}
+
+void MainWindow::updateOffsetsShown(int state)
+{
+    // The preview takes the keyboard only while it edits offsets; otherwise
+    // the arrow keys stay with the sliders as before.
+    skinImg->setFocusPolicy(state == Qt::Checked ? Qt::ClickFocus : Qt::NoFocus);
+    refreshOffsetsView();
+    skinImg->update();
+}
+
+void MainWindow::refreshOffsetsView()
+{
+    // Nothing to show: a user who never opens the offsets pays no file read.
+    if (!skinOffsetsShown
+        || (!skinOffsetsShown->isChecked() && skinOffsetsPanel->isHidden() && !playing(*this)
+            && skinPlayShown < 0))
+        return;
+    const QString onionKeep = skinOnionFrame->currentText();
+    refillFrameChoice(skinOnionFrame, QStringList{previousFrameText} + skinFrameButton, onionKeep);
+    refillFrameChoice(skinPlayFrom, skinFrameButton, skinPlayFrom->currentText());
+    refillFrameChoice(skinPlayTo, skinFrameButton,
+                      skinPlayTo->count() ? skinPlayTo->currentText()
+                                          : skinFrameButton.value(skinFrameButton.size() - 1));
+
+    const GridSlot slot = currentSlot(*this);
+    OffsetEdits edits = editsOf(*this);
+    const bool mirrored = mirroredView(*this);
+    skinOffsetLayers.clear();
+
+    // The onion skin: the frame before in the list (the last one before the
+    // first) or the frame picked, at the same angle and posture.
+    if (skinOnionShown->isChecked()) {
+        QString frame = skinOnionFrame->currentText();
+        if (skinOnionFrame->currentIndex() <= 0) {
+            const int at = skinFrameButton.indexOf(skinFrameName);
+            frame =
+                skinFrameButton.size() > 1 && at >= 0
+                    ? skinFrameButton.at((at + skinFrameButton.size() - 1) % skinFrameButton.size())
+                    : QString();
+        }
+        if (!frame.isEmpty() && frame != skinFrameName) {
+            const GridSlot under{frame + slot.key.mid(1), slot.posture};
+            const QImage image = readImage(pathOf(*this, under));
+            if (!image.isNull())
+                skinOffsetLayers.append({image, edits.effective(under), mirrored, onionOpacity});
+        }
+    }
+    const QImage current = skinImgTrue.toImage();
+    const SpriteOffset offset = edits.effective(slot);
+    if (!current.isNull())
+        skinOffsetLayers.append({current, offset, mirrored, 1.0});
+
+    if (slotName(slot) != skinOffsetBaseSlot) {
+        skinOffsetBaseSlot = slotName(slot);
+        skinOffsetBase = offset;
+    }
+    {
+        const QSignalBlocker blockX(skinOffsetX);
+        const QSignalBlocker blockY(skinOffsetY);
+        skinOffsetX->setValue(offset.x);
+        skinOffsetY->setValue(offset.y);
+    }
+    skinOffsetSource->setText(edits.isSet(slot) ? QStringLiteral("set here")
+                                                : (GrabChunk::readFile(pathOf(*this, slot))
+                                                       ? QStringLiteral("from the file")
+                                                       : QStringLiteral("bottom centre")));
+    skinOffsetChange->setText(QStringLiteral("Change: %1, %2")
+                                  .arg(offset.x - skinOffsetBase.x)
+                                  .arg(offset.y - skinOffsetBase.y));
+    if (playing(*this)) {
+        // A new angle or posture plays on from where the clock stands.
+        const int shown = skinPlayShown;
+        skinPlayLayers.clear();
+        const QStringList frames = AnimationClock::framesBetween(
+            skinFrameButton, skinPlayFrom->currentText(), skinPlayTo->currentText());
+        for (const QString& frame : frames) {
+            const GridSlot at{frame + slot.key.mid(1), slot.posture};
+            skinPlayLayers.append(
+                {readImage(pathOf(*this, at)), edits.effective(at), mirrored, 1.0});
+        }
+        skinPlayShown = skinPlayLayers.isEmpty() ? -1 : qBound(0, shown, skinPlayLayers.size() - 1);
+    }
+    skinImg->update();
+}
+
+// Only what an edit of the current slot changes: the numbers and the place
+// of the sprite. No file is read, so a drag repaints at once.
+static void showEditedOffsets(MainWindow& w)
+{
+    const GridSlot slot = currentSlot(w);
+    const SpriteOffset offset =
+        offsetrule::setOffset(w.skinOffsets, slot.key, slot.posture).value_or(SpriteOffset());
+    if (!w.skinOffsetLayers.isEmpty())
+        w.skinOffsetLayers.last().offset = offset;
+    const QSignalBlocker blockX(w.skinOffsetX);
+    const QSignalBlocker blockY(w.skinOffsetY);
+    w.skinOffsetX->setValue(offset.x);
+    w.skinOffsetY->setValue(offset.y);
+    w.skinOffsetSource->setText(QStringLiteral("set here"));
+    w.skinOffsetChange->setText(QStringLiteral("Change: %1, %2")
+                                    .arg(offset.x - w.skinOffsetBase.x)
+                                    .arg(offset.y - w.skinOffsetBase.y));
+    w.skinImg->update();
+}
+
+bool MainWindow::offsetsPreviewEvent(QEvent* event)
+{
+    const auto shownNow = [this] { return skinOffsetsShown->isChecked(); };
+    switch (event->type()) {
+    case QEvent::Paint: {
+        if (!shownNow() && !playing(*this))
+            return false;
+        QList<PreviewLayer> layers = skinOffsetLayers;
+        if (playing(*this))
+            layers = skinPlayShown >= 0 ? QList<PreviewLayer>{skinPlayLayers.at(skinPlayShown)}
+                                        : QList<PreviewLayer>{};
+        const QSize canvas = skinImg->contentsRect().size();
+        const QSize fit = playing(*this) ? fitSize(skinPlayLayers) : fitSize(layers);
+        skinOffsetScale = OffsetPreview::scaleFor(canvas, fit);
+        QPainter painter(skinImg);
+        painter.translate(skinImg->contentsRect().topLeft());
+        OffsetPreview::paint(painter, canvas, skinOffsetScale, layers,
+                             layers.isEmpty() ? QString() : captionOf(layers.last().offset),
+                             skinImg->palette().color(QPalette::WindowText));
+        return true;
+    }
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!shownNow() || playing(*this) || mouse->button() != Qt::LeftButton)
+            return false;
+        skinImg->setFocus(Qt::MouseFocusReason);
+        skinOffsetDragging = true;
+        skinOffsetDragFrom = mouse->pos();
+        skinOffsetDragStart = editsOf(*this).effective(currentSlot(*this));
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!skinOffsetDragging || !(mouse->buttons() & Qt::LeftButton))
+            return false;
+        const SpriteOffset moved =
+            OffsetPreview::dragged(skinOffsetDragStart, skinOffsetDragFrom, mouse->pos(),
+                                   skinOffsetScale, mirroredView(*this));
+        const GridSlot slot = currentSlot(*this);
+        if (offsetrule::setOffset(skinOffsets, slot.key, slot.posture) != moved) {
+            editsOf(*this).set(slot, moved);
+            showEditedOffsets(*this);
+        }
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (!skinOffsetDragging)
+            return false;
+        skinOffsetDragging = false;
+        return true;
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!shownNow() || playing(*this))
+            return false;
+        const int step = key->modifiers() & Qt::ShiftModifier ? 8 : 1;
+        switch (key->key()) {
+        case Qt::Key_Left: nudgeOffsets(-step, 0); return true;
+        case Qt::Key_Right: nudgeOffsets(step, 0); return true;
+        case Qt::Key_Up: nudgeOffsets(0, -step); return true;
+        case Qt::Key_Down: nudgeOffsets(0, step); return true;
+        default: return false;
+        }
+    }
+    default: return false;
+    }
+}
+
+void MainWindow::nudgeOffsets(int dx, int dy)
+{
+    editsOf(*this).nudge(currentSlot(*this), dx, dy, mirroredView(*this));
+    showEditedOffsets(*this);
+}
+
+void MainWindow::offsetFieldEdited()
+{
+    editsOf(*this).set(currentSlot(*this), {skinOffsetX->value(), skinOffsetY->value()});
+    showEditedOffsets(*this);
+}
+
+void MainWindow::resetOffsets()
+{
+    editsOf(*this).reset(currentSlot(*this));
+    refreshOffsetsView();
+}
+
+void MainWindow::copyOffsets()
+{
+    skinOffsetClipboard = editsOf(*this).effective(currentSlot(*this));
+    for (QPushButton* b : {skinOffsetPaste, skinOffsetPasteX, skinOffsetPasteY})
+        b->setEnabled(true);
+}
+
+void MainWindow::pasteOffsets(int axes)
+{
+    if (!skinOffsetClipboard)
+        return;
+    editsOf(*this).paste(currentSlot(*this), *skinOffsetClipboard, OffsetEdits::Axes(axes));
+    showEditedOffsets(*this);
+}
+
+static void applyOffsets(MainWindow& w, const QList<GridSlot>& targets)
+{
+    const GridSlot slot = currentSlot(w);
+    OffsetEdits edits = editsOf(w);
+    const SpriteOffset now = edits.effective(slot);
+    const SpriteOffset change{now.x - w.skinOffsetBase.x, now.y - w.skinOffsetBase.y};
+    edits.applyTo(slot, targets,
+                  w.skinApplyRelative->isChecked() ? OffsetEdits::Apply::Relative
+                                                   : OffsetEdits::Apply::Absolute,
+                  change);
+    // The change has gone to the others; the next one counts from here.
+    w.skinOffsetBase = now;
+    w.refreshOffsetsView();
+}
+
+void MainWindow::applyOffsetsToAngles()
+{
+    const GridSlot slot = currentSlot(*this);
+    applyOffsets(*this, OffsetEdits::anglesOf(skinFrameName, slot.posture, skinRotationChoice,
+                                              skinInvert->isChecked()));
+}
+
+void MainWindow::applyOffsetsToFrames()
+{
+    const GridSlot slot = currentSlot(*this);
+    applyOffsets(*this,
+                 OffsetEdits::framesAt(skinFrameButton, slot.key.mid(1).toInt(), slot.posture));
+}
+
+void MainWindow::playAnimation()
+{
+    if (playing(*this)) {
+        skinPlayTimer->stop();
+        skinPlayShown = -1;
+        skinPlayLayers.clear();
+        skinPlayButton->setText(QStringLiteral("Play"));
+        refreshOffsetsView();
+        skinImg->update();
+        return;
+    }
+    if (skinFrameButton.isEmpty())
+        return;
+    skinPlayShown = 0;
+    skinPlayClock.start();
+    skinPlayTimer->start(int(AnimationClock::nextChangeAt(0, skinPlayTics->value())));
+    skinPlayButton->setText(QStringLiteral("Stop"));
+    refreshOffsetsView();
+}
+
+void MainWindow::animationTick()
+{
+    if (skinPlayLayers.isEmpty()) {
+        playAnimation();  // nothing left to play: stop
+        return;
+    }
+    const int tics = skinPlayTics->value();
+    const qint64 elapsed = skinPlayClock.elapsed();
+    const int due = AnimationClock::frameAt(elapsed, tics, skinPlayLayers.size());
+    if (due != skinPlayShown) {
+        skinPlayShown = due;
+        skinImg->update();
+    }
+    const qint64 next = AnimationClock::nextChangeAt(elapsed, tics);
+    skinPlayTimer->start(int(std::max<qint64>(0, next - skinPlayClock.elapsed())));
+}
+
+void MainWindow::spritePicked()
+{
+    const GridSlot slot = currentSlot(*this);
+    // The new image is cut from a sheet and carries no offsets; those set
+    // for the image it replaced do not fit it.
+    const auto entry = skinOffsets.find(slot.key);
+    if (entry != skinOffsets.end()) {
+        (*entry)[size_t(slot.posture)].reset();
+        if (!(*entry)[0] && !(*entry)[1])
+            skinOffsets.erase(entry);
+    }
+    skinOffsetBaseSlot.clear();
+    if (skinAdvanceAfterPick->isChecked()) {
+        const int frame = skinFrameButton.indexOf(skinFrameName);
+        if (frame >= 0) {
+            if (const auto next =
+                    fastfill::next({frame, skinAngle->value()}, skinFrameButton.size(),
+                                   skinRotationChoice, skinInvert->isChecked())) {
+                skinFrame->setValue(next->frame);
+                skinAngle->setValue(next->angle);
+            }
+        }
+    }
+    refreshOffsetsView();
+}

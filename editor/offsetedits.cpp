@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Offset edits on plain values; the window only reads widgets and calls these.
+#include "editor/offsetedits.h"
+
+#include "editor/anglerules.h"
+#include "skin/offsetrule.h"
+
+#include <algorithm>
+
+namespace {
+
+// Beyond this the engine reads an offset as 0.
+constexpr qint32 limit = 32767;
+
+qint32 bounded(qint64 value)
+{
+    return qint32(std::clamp<qint64>(value, -limit, limit));
+}
+
+}  // namespace
+
+OffsetEdits::OffsetEdits(SkinOffsets& offsets, ImageOf imageOf)
+    : offsets_(offsets), imageOf_(std::move(imageOf))
+{
+}
+
+SpriteOffset OffsetEdits::unedited(const GridSlot& slot) const
+{
+    const SlotImage image = imageOf_(slot);
+    return offsetrule::effective(std::nullopt, image.fileOffset, image.size);
+}
+
+SpriteOffset OffsetEdits::effective(const GridSlot& slot) const
+{
+    if (const auto set = offsetrule::setOffset(offsets_, slot.key, slot.posture))
+        return *set;
+    return unedited(slot);
+}
+
+bool OffsetEdits::isSet(const GridSlot& slot) const
+{
+    return offsetrule::setOffset(offsets_, slot.key, slot.posture).has_value();
+}
+
+void OffsetEdits::set(const GridSlot& slot, const SpriteOffset& offset)
+{
+    offsets_[slot.key][size_t(slot.posture)] = SpriteOffset{bounded(offset.x), bounded(offset.y)};
+}
+
+void OffsetEdits::nudge(const GridSlot& slot, int dx, int dy, bool mirrored)
+{
+    const SpriteOffset now = effective(slot);
+    // The sprite moves right when its origin moves left within it; drawn
+    // mirrored, its columns run the other way.
+    const qint64 x = mirrored ? qint64(now.x) + dx : qint64(now.x) - dx;
+    set(slot, {bounded(x), bounded(qint64(now.y) - dy)});
+}
+
+void OffsetEdits::reset(const GridSlot& slot)
+{
+    const SlotImage image = imageOf_(slot);
+    const SpriteOffset bottom = offsetrule::bottomCentre(image.size);
+    if (image.fileOffset && *image.fileOffset != bottom) {
+        set(slot, bottom);
+        return;
+    }
+    const auto it = offsets_.find(slot.key);
+    if (it == offsets_.end())
+        return;
+    (*it)[size_t(slot.posture)].reset();
+    // An entry with neither offset set says nothing; projects never store one.
+    if (!(*it)[0] && !(*it)[1])
+        offsets_.erase(it);
+}
+
+void OffsetEdits::paste(const GridSlot& slot, const SpriteOffset& from, Axes axes)
+{
+    SpriteOffset now = effective(slot);
+    if (axes != Axes::YOnly)
+        now.x = from.x;
+    if (axes != Axes::XOnly)
+        now.y = from.y;
+    set(slot, now);
+}
+
+void OffsetEdits::applyTo(const GridSlot& source, const QList<GridSlot>& targets, Apply how,
+                          const SpriteOffset& change)
+{
+    const SpriteOffset value = effective(source);
+    for (const GridSlot& target : targets) {
+        if (target == source)
+            continue;
+        if (how == Apply::Absolute) {
+            set(target, value);
+        } else {
+            const SpriteOffset now = effective(target);
+            set(target, {bounded(qint64(now.x) + change.x), bounded(qint64(now.y) + change.y)});
+        }
+    }
+}
+
+QList<GridSlot> OffsetEdits::anglesOf(const QString& frame, int posture, int rotationMode,
+                                      bool invert)
+{
+    const anglerules::Range range = anglerules::angleRange(rotationMode, invert);
+    QList<GridSlot> result;
+    for (int index = range.minimum; index <= range.maximum; ++index) {
+        const GridSlot slot{frame + QString::number(anglerules::angleDigit(index)), posture};
+        // 360 degrees is the image of 0 degrees.
+        if (!result.contains(slot))
+            result.append(slot);
+    }
+    return result;
+}
+
+QList<GridSlot> OffsetEdits::framesAt(const QStringList& frames, int angleDigit, int posture)
+{
+    QList<GridSlot> result;
+    for (const QString& frame : frames)
+        result.append({frame + QString::number(angleDigit), posture});
+    return result;
+}

@@ -49,6 +49,7 @@ MainWindow::MainWindow()
     widget->setLayout(layout);
     setCentralWidget(widget);
     buildFileMenu();
+    connectCheckCommands();
 
     placeAtCorner(this);
     show();

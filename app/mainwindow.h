@@ -60,6 +60,10 @@ public:
     // The form and the project as "Process Skin" reads them.
     SkinInput skinInput() const;
 
+    // "Check Skin Archive…": picks an archive and shows what the game would
+    // find in it.
+    void checkSkinArchive();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -73,6 +77,7 @@ private:
     void buildPreviewRows();
     void buildSpritesheetRow();
     void buildFileMenu();
+    void connectCheckCommands();
 
 public:
     // Frame of the window.

@@ -127,79 +127,31 @@ bool PngChunks::transparencyIgnored() const
     return transparencyLength >= 0 && (colourType == 0 || colourType == 2);
 }
 
-namespace {
-
-// The bytes of filtered image data the header promises: a filter byte and
-// the packed pixels of every row, for each of the seven passes when the
-// image is interlaced.
-qint64 rawSize(const PngChunks& p)
-{
-    static const int channels[7] = {1, 0, 3, 1, 2, 0, 4};
-    const qint64 bits = qint64(channels[p.colourType]) * p.bitDepth;
-    const auto rows = [&](qint64 width, qint64 height) {
-        if (width <= 0 || height <= 0)
-            return qint64(0);
-        return height * (1 + (width * bits + 7) / 8);
-    };
-    if (p.interlace == 0)
-        return rows(p.width, p.height);
-    static const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
-                                     {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
-    qint64 total = 0;
-    for (const auto& pass : passes)
-        total += rows((qint64(p.width) - pass[0] + pass[2] - 1) / pass[2],
-                      (qint64(p.height) - pass[1] + pass[3] - 1) / pass[3]);
-    return total;
-}
-
-}  // namespace
-
 QString PngChunks::imageDataProblem(const QByteArray& png, const PngChunks& chunks)
 {
     if (!chunks.unreadableReason().isEmpty() || chunks.badGrabLength)
         return QString();
     if (!chunks.reachedImage)
         return QStringLiteral("missing");
-    const qint64 expected = rawSize(chunks);
-
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        return QString();
-    char scratch[16384];
-    qint64 produced = 0;
-    int status = Z_OK;
+    // Inflating every sprite would cost several times reading the archive;
+    // the image data's checksums find the same damage in a file that was
+    // changed or cut after it was written.
     qint64 pos = 8;
-    while (pos + 8 <= png.size() && status == Z_OK) {
+    while (pos + 8 <= png.size()) {
         const quint32 length = be32(png, pos);
         const qint64 end = pos + 12 + qint64(length);
-        if (isType(png, pos + 4, "IEND"))
-            break;
-        if (isType(png, pos + 4, "IDAT")) {
-            const qint64 available = qMin<qint64>(length, png.size() - pos - 8);
-            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(png.constData() + pos + 8));
-            stream.avail_in = uInt(qMax<qint64>(available, 0));
-            // Until zlib wants more input: it may hold output back while
-            // its buffer is full.
-            do {
-                stream.next_out = reinterpret_cast<Bytef*>(scratch);
-                stream.avail_out = sizeof scratch;
-                status = inflate(&stream, Z_NO_FLUSH);
-                produced += qint64(sizeof scratch - stream.avail_out);
-            } while (status == Z_OK && (stream.avail_in > 0 || stream.avail_out == 0)
-                     && produced <= expected);
-            if (status == Z_BUF_ERROR)
-                status = Z_OK;
-        }
         if (end > png.size())
-            break;
+            return QStringLiteral("cut off");
+        if (isType(png, pos + 4, "IEND"))
+            return QString();
+        if (isType(png, pos + 4, "IDAT")) {
+            const uLong crc =
+                crc32(crc32(0L, Z_NULL, 0),
+                      reinterpret_cast<const Bytef*>(png.constData() + pos + 4), uInt(length + 4));
+            if (quint32(crc) != be32(png, pos + 8 + length))
+                return QStringLiteral("damaged");
+        }
         pos = end;
     }
-    inflateEnd(&stream);
-    if (status != Z_OK && status != Z_STREAM_END)
-        return QStringLiteral("damaged");
-    if (produced < expected)
-        return QStringLiteral("cut off");
-    if (produced > expected)
-        return QStringLiteral("longer than the image");
-    return QString();
+    return QStringLiteral("cut off");
 }

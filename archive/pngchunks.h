@@ -52,8 +52,8 @@ struct PngChunks {
     bool transparencyIgnored() const;
     bool isGameReady() const { return unreadableReason().isEmpty() && !transparencyIgnored(); }
 
-    // Whether the image data holds every row the header promises, found by
-    // inflating it (no pixel is kept); empty when it does, else what is
-    // wrong with it. The game decodes it only when it draws the picture.
+    // Whether the image data is whole: present, not cut off before IEND, and
+    // matching its checksums; empty when it is, else what is wrong with it.
+    // The game decodes it only when it draws the picture, and says nothing.
     static QString imageDataProblem(const QByteArray& png, const PngChunks& chunks);
 };

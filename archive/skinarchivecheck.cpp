@@ -707,7 +707,8 @@ void SkinArchiveCheck::checkFrames(const Context& c, QList<Finding>* out)
         done << sprite;
         if (frames.maxFrame <= 0)
             add(out, entry, Severity::Dropped, 18,
-                frames.maxFrame < 0
+                sprite.isEmpty() ? QStringLiteral("The skin names no sprite, so it has no frame.")
+                : frames.maxFrame < 0
                     ? QStringLiteral("No frame of sprite %1 is in the archive.").arg(sprite)
                     : QStringLiteral("Sprite %1 has only frame A; the game needs a frame letter "
                                      "beyond A.")

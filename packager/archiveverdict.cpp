@@ -33,7 +33,7 @@ bool replaceFile(const QString& source, const QString& target, QString* reason)
                     reinterpret_cast<const wchar_t*>(target.utf16()),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
-    *reason = messagetext::systemReason(int(GetLastError()));
+    *reason = qt_error_string(int(GetLastError()));
     return false;
 #else
     if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData())

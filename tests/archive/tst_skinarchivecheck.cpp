@@ -222,6 +222,9 @@ void TestSkinArchiveCheck::archiveRules_data()
     row("10 long sprite name", [](Files& f) {
         f["SKININFO.txt"] = {skinInfo().replace("sprite = BLS7", "sprite = BLS7X")};
     }, {"note 10 SKININFO.txt"});
+    row("10 no sprite key", [](Files& f) {
+        f["SKININFO.txt"] = {skinInfo().replace("sprite = BLS7\n", "")};
+    }, {"dropped 18 SKININFO.txt", "note 10 SKININFO.txt"});
     row("10 short face", [](Files& f) {
         f["SKININFO.txt"] = {skinInfo().replace("face = FCE", "face = FC")};
     }, {"note 10 SKININFO.txt"});

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr qint64 wholeFileLimit = qint64(64) << 20;
+
 struct ZipCloser {
     void operator()(zip_t* zip) const { zip_discard(zip); }
 };
@@ -27,17 +29,37 @@ bool ArchiveContents::load(const QString& path, ArchiveContents* contents, QStri
 {
     *contents = ArchiveContents();
     contents->archiveName = QFileInfo(path).fileName();
+    // A skin archive is small: read whole, libzip finds every entry in
+    // memory rather than seeking and reading the file once per entry. A
+    // large one is read from the file as it goes.
+    QByteArray whole;
     {
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            contents->head = file.read(4);
+        if (file.open(QIODevice::ReadOnly)) {
+            if (file.size() <= wholeFileLimit)
+                whole = file.readAll();
+            contents->head = whole.isEmpty() ? file.read(4) : whole.left(4);
+        }
     }
     // The entries are read straight with libzip, which spares the shared
     // reader's per-entry times that the checks never use; that reader has
     // the words for an archive that does not open.
-    int code = 0;
-    std::unique_ptr<zip_t, ZipCloser> zip(
-        zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code));
+    std::unique_ptr<zip_t, ZipCloser> zip;
+    if (!whole.isEmpty()) {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* source =
+            zip_source_buffer_create(whole.constData(), zip_uint64_t(whole.size()), 0, &error);
+        if (source) {
+            zip.reset(zip_open_from_source(source, ZIP_RDONLY, &error));
+            if (!zip)
+                zip_source_free(source);
+        }
+        zip_error_fini(&error);
+    } else {
+        int code = 0;
+        zip.reset(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code));
+    }
     if (!zip) {
         SkinArchiveFile reader;
         *error =

@@ -50,6 +50,7 @@ MainWindow::MainWindow()
     setCentralWidget(widget);
     buildFileMenu();
     connectImportCommands();
+    connectCheckCommands();
 
     placeAtCorner(this);
     show();

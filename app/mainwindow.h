@@ -89,6 +89,9 @@ public:
     // "Import Sprites…" and files dropped on the window.
     void importSpritesDialog();
     void importSprites(const QStringList& paths);
+    // "Check Skin Archive…": picks an archive and shows what the game would
+    // find in it.
+    void checkSkinArchive();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -107,6 +110,7 @@ private:
     void connectImportCommands();
     bool offsetsPreviewEvent(QEvent* event);
     bool windowDropEvent(QEvent* event);
+    void connectCheckCommands();
 
 public:
     // Frame of the window.

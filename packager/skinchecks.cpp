@@ -233,6 +233,95 @@ bool checkSoundFiles(const SkinInput& in, CheckReporter& reporter)
     return true;
 }
 
+// The game needs a frame letter beyond A, and a skin of one frame has none.
+bool checkFrameCount(const SkinInput& in, CheckReporter& reporter)
+{
+    if (in.frames.size() >= 2)
+        return true;
+    return stop(reporter, QStringLiteral("Please add a second frame: the game removes a skin "
+                                         "with fewer than two frames."));
+}
+
+// The game's name for a file in the archive: the file name without its last
+// suffix, upper-cased and cut to 8 characters.
+QString gameNameOf(const QString& fileName)
+{
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return (dot < 0 ? fileName : fileName.left(dot)).toUpper().left(8);
+}
+
+// The game takes every file of the archive whose name starts with the
+// sprite name for one of its frames, wherever the file lies.
+bool checkNameClashes(const SkinInput& in, CheckReporter& reporter)
+{
+    QStringList spriteNames{in.spriteName.toUpper()};
+    if (!in.crouchSpriteName.isEmpty())
+        spriteNames << in.crouchSpriteName.toUpper();
+    const auto clash = [&](const QString& fileName) {
+        const QString gameName = gameNameOf(fileName);
+        for (const QString& sprite : spriteNames)
+            if (gameName.startsWith(sprite))
+                return sprite;
+        return QString();
+    };
+
+    QStringList ownFiles{QStringLiteral("SKININFO.txt"), QStringLiteral("SNDINFO.txt"),
+                         QStringLiteral("README.txt")};
+    const bool withMugshot = !in.mugshotSpriteName.isEmpty() && !in.mugshotPath.isEmpty();
+    if (withMugshot)
+        ownFiles << QStringLiteral("TEXTURES.txt");
+    for (const QString& own : ownFiles) {
+        const QString sprite = clash(own);
+        if (!sprite.isEmpty())
+            return stop(reporter, QStringLiteral("The sprite name %1 starts the name of the "
+                                                 "skin's own file %2: the game would take that "
+                                                 "file for a sprite. Please choose another "
+                                                 "sprite name.")
+                                      .arg(sprite, own));
+    }
+
+    QStringList files;
+    if (withMugshot)
+        files << in.mugshotPath;
+    static const QStringList builtIn = skinproject::baseSounds();
+    for (const QStringList& chosen : in.sounds)
+        for (const QString& path : chosen)
+            if (!builtIn.contains(skinproject::fileNameOf(path)))
+                files << path;
+    for (const QString& path : files) {
+        const QString sprite = clash(skinproject::fileNameOf(path));
+        if (!sprite.isEmpty())
+            return stop(reporter,
+                        QStringLiteral("The name of %1 starts with the sprite name %2: the game "
+                                       "would take the file for a sprite. Please rename the file "
+                                       "or choose another sprite name.")
+                            .arg(quoted(path), sprite));
+    }
+    return true;
+}
+
+// A sound file is named between double quotes in the sound definitions: a
+// double quote would end the name early, and the game reads a backslash in
+// an archive path as a folder separator.
+bool checkSoundNamesFitDefinitions(const SkinInput& in, CheckReporter& reporter)
+{
+    static const QStringList builtIn = skinproject::baseSounds();
+    for (const QStringList& chosen : in.sounds) {
+        for (const QString& path : chosen) {
+            const QString fileName = skinproject::fileNameOf(path);
+            if (builtIn.contains(fileName))
+                continue;
+            if (fileName.contains(QLatin1Char('"')) || fileName.contains(QLatin1Char('\\')))
+                return stop(reporter,
+                            QStringLiteral("The file name of %1 contains a double quote or a "
+                                           "backslash, which the game's sound definitions cannot "
+                                           "hold. Please rename the file.")
+                                .arg(quoted(path)));
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool runSkinChecks(const SkinInput& input, CheckReporter& reporter)
@@ -240,5 +329,6 @@ bool runSkinChecks(const SkinInput& input, CheckReporter& reporter)
     return checkNames(input, reporter) && checkCrouchingName(input, reporter)
            && checkClass(input, reporter) && checkMugshotImage(input, reporter)
            && checkMugshotName(input, reporter) && checkGridImages(input, reporter)
-           && checkSoundFiles(input, reporter);
+           && checkSoundFiles(input, reporter) && checkFrameCount(input, reporter)
+           && checkNameClashes(input, reporter) && checkSoundNamesFitDefinitions(input, reporter);
 }

@@ -2,11 +2,34 @@
 #include "packager/skindefinition.h"
 
 #include "packager/filecopy.h"
+#include "packager/gamereadypng.h"
 #include "packager/lumptext.h"
 #include "packager/stagingfolder.h"
 #include "skin/messagetext.h"
 
 #include <QDir>
+
+namespace {
+
+// A plain copy, unless the game could not read the image: then the image as
+// the program shows it.
+bool copyMugshot(const QString& source, const QString& target, QString* error)
+{
+    FileCopy::Source file;
+    if (!FileCopy::read(source, &file, error))
+        return false;
+    QByteArray bytes;
+    QString reason;
+    if (!GameReadyPng::mend(file.bytes, &bytes, &reason)) {
+        *error = messagetext::cannotRead(source, reason);
+        return false;
+    }
+    if (bytes == file.bytes)
+        return FileCopy::copy(source, target, error);
+    return FileCopy::write(target, bytes, file, false, error);
+}
+
+}  // namespace
 
 bool SkinDefinition::hasMugshot(const SkinInput& input)
 {
@@ -55,8 +78,8 @@ bool SkinDefinition::writeMugshot(const SkinInput& input, const QString& staging
     const QString folder = stagingPath + "/graphics";
     if (!StagingFolder::makeFolder(folder, error))
         return false;
-    return FileCopy::copy(input.mugshotPath,
-                          folder + '/' + skinproject::fileNameOf(input.mugshotPath), error)
+    return copyMugshot(input.mugshotPath, folder + '/' + skinproject::fileNameOf(input.mugshotPath),
+                       error)
            && LumpText::write(stagingPath + "/TEXTURES.txt",
                               texturesText(input.mugshotSpriteName, input.mugshotPath), error);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "packager/skinpackager.h"
 
+#include "packager/archiveverdict.h"
 #include "packager/destinationrule.h"
 #include "packager/skinarchive.h"
 #include "packager/skindefinition.h"
@@ -102,6 +103,11 @@ QString SkinPackager::fileSystemReplaceProblem(const QString& path)
 #endif
 }
 
+void SkinPackager::installArchiveSeam(std::function<void(const QString&)> seam)
+{
+    ArchiveVerdict::installSeam(std::move(seam));
+}
+
 void SkinPackager::installReplaceProbe(std::function<QString(const QString&)> probe)
 {
     replaceProbe() = std::move(probe);
@@ -158,7 +164,9 @@ SkinPackager::Result SkinPackager::package(const SkinInput& input, const QString
         QFile::setPermissions(destinationPath,
                               QFile::permissions(destinationPath) | QFileDevice::WriteOwner);
 #endif
-    if (!SkinArchive::write(staging, destinationPath, &error, progress))
+    // The archive is judged by the game's rules before it takes the
+    // destination's name: a skin the game would refuse never replaces one.
+    if (!ArchiveVerdict::writeChecked(staging, destinationPath, &error, progress))
         return WorkProgress::cancelled(progress) ? stopped() : failed(error);
 
     StagingFolder::clear(staging, &reason);

@@ -62,4 +62,9 @@ public:
     static Result package(const SkinInput& input, const QString& destinationPath,
                           const QString& stagingFolder = stagingPath,
                           WorkProgress* progress = nullptr);
+
+    // A seam for tests: called with the path of the finished archive before
+    // it is checked and takes the destination's name, so that a test can
+    // break it. An empty function removes it.
+    static void installArchiveSeam(std::function<void(const QString& archivePath)> seam);
 };

@@ -2,6 +2,7 @@
 #include "packager/spriteexport.h"
 
 #include "packager/filecopy.h"
+#include "packager/gamereadypng.h"
 #include "packager/pngdecode.h"
 #include "packager/pngoffset.h"
 #include "packager/stagingfolder.h"
@@ -83,13 +84,20 @@ bool SpriteExport::writeSprite(const QString& source, const QString& target,
     const SpriteOffset wanted =
         offsetrule::effective(offset, GrabChunk::read(file.bytes), png.size());
 
-    const PngOffset::Edit edit = PngOffset::apply(file.bytes, wanted.x, wanted.y);
+    // What the game cannot read goes in as the preview shows it.
+    QByteArray bytes;
+    if (!GameReadyPng::mend(file.bytes, &bytes, &problem)) {
+        *error = cannotRead(source, problem);
+        return false;
+    }
+    const bool mended = bytes != file.bytes;
+
+    const PngOffset::Edit edit = PngOffset::apply(bytes, wanted.x, wanted.y);
     switch (edit.status) {
     case PngOffset::Status::NotPng:
         *error = cannotRead(source, messagetext::notPngImage());
         return false;
-    case PngOffset::Status::Unchanged:
-        return FileCopy::write(target, file.bytes, file, true, error);
+    case PngOffset::Status::Unchanged: return FileCopy::write(target, bytes, file, !mended, error);
     case PngOffset::Status::Changed: break;
     }
     return FileCopy::write(target, edit.bytes, file, false, error);

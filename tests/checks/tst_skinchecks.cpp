@@ -68,6 +68,8 @@ private slots:
     void stopsAtFirstFailure();
     void goesOn_data();
     void goesOn();
+    void gameNeeds_data();
+    void gameNeeds();
 
 private:
     QString at(const QString& relative) const { return work->filePath(relative); }
@@ -97,6 +99,10 @@ void SkinChecksTest::initTestCase()
     QVERIFY(WorkDir::writeFile(at("sounds/boom.wav"), "RIFF"));
     QVERIFY(WorkDir::writeFile(at(QString::fromUtf8("Kl\u00e4nge/boom.wav")), "RIFF"));
     QVERIFY(WorkDir::writeFile(at(QString::fromUtf8("sounds/b\u00e4ng.wav")), "RIFF"));
+    for (const char* name : {"BLS7step.wav", "bls7step.wav", "blscjump.ogg", "LAND.wav",
+                             "say \"hi\".wav", "back\\slash.wav", "BLS.wav"})
+        QVERIFY(WorkDir::writeFile(at(QStringLiteral("sounds/") + name), "RIFF"));
+    QVERIFY(WorkDir::writePng(at("faces/BLS7FACE.png"), 32, 32));
 }
 
 SkinInput SkinChecksTest::validInput() const
@@ -436,6 +442,111 @@ void SkinChecksTest::goesOn()
     QVERIFY(runSkinChecks(in, reporter));
     QCOMPARE(reporter.boxes, boxes);
     QCOMPARE(WorkDir::snapshot(), before);
+}
+
+// The checks after the 22 of the form: what the game itself needs of the
+// names. An empty box list means the run goes on.
+// clang-format off
+void SkinChecksTest::gameNeeds_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<int>("ignores");
+    QTest::addColumn<QStringList>("boxes");
+    const auto row = [](const char* name, Change change, QStringList boxes, int ignores = 0) {
+        QTest::newRow(name) << change << ignores << boxes;
+    };
+    const auto sound = [this](const char* name) { return at(QStringLiteral("sounds/") + name); };
+    const auto clash = [](const QString& path, const QString& sprite) {
+        return error("The name of '" + path + "' starts with the sprite name " + sprite
+                     + ": the game would take the file for a sprite. Please rename the file or "
+                       "choose another sprite name.");
+    };
+    const auto ownClash = [](const QString& sprite, const QString& file) {
+        return error("The sprite name " + sprite + " starts the name of the skin's own file "
+                     + file + ": the game would take that file for a sprite. Please choose "
+                              "another sprite name.");
+    };
+    const auto quote = [](const QString& path) {
+        return error("The file name of '" + path + "' contains a double quote or a backslash, "
+                     "which the game's sound definitions cannot hold. Please rename the file.");
+    };
+
+    const QString frames = error("Please add a second frame: the game removes a skin with fewer "
+                                 "than two frames.");
+    row("23 one frame", [](SkinInput& in) { in.frames = QStringList{"A"}; }, {frames});
+    row("23 no frame", [](SkinInput& in) { in.frames.clear(); }, {frames});
+    row("23 one frame beyond A", [](SkinInput& in) { in.frames = QStringList{"C"}; }, {frames});
+    row("23 two frames pass", [](SkinInput& in) { in.frames = QStringList{"A", "C"}; }, {});
+    row("23 before the names", [=](SkinInput& in) {
+        in.frames = QStringList{"A"};
+        in.sounds[2] << sound("BLS7step.wav");
+    }, {frames});
+
+    row("24 sound starts with the sprite name",
+        [=](SkinInput& in) { in.sounds[2] << sound("BLS7step.wav"); },
+        {clash(sound("BLS7step.wav"), "BLS7")});
+    row("24 case does not matter",
+        [=](SkinInput& in) { in.sounds[5] << sound("bls7step.wav"); },
+        {clash(sound("bls7step.wav"), "BLS7")});
+    row("24 sprite name typed in lower case", [=](SkinInput& in) {
+        in.spriteName = "bls7";
+        in.sounds[0] << sound("BLS7step.wav");
+    }, {clash(sound("BLS7step.wav"), "BLS7")});
+    row("24 sound starts with the crouching sprite name",
+        [=](SkinInput& in) { in.sounds[7] << sound("blscjump.ogg"); },
+        {clash(sound("blscjump.ogg"), "BLSC")});
+    row("24 no crouching sprite name, no clash", [=](SkinInput& in) {
+        in.crouchSpriteName = "";
+        in.sounds[7] << sound("blscjump.ogg");
+    }, {});
+    row("24 shorter stem passes", [=](SkinInput& in) { in.sounds[1] << sound("BLS.wav"); }, {});
+    row("24 built-in sound is not copied", [=](SkinInput& in) {
+        in.spriteName = "LAND";
+        in.sounds[0] << sound("LAND.wav");
+    }, {});
+    row("24 mugshot starts with the sprite name",
+        [=](SkinInput& in) { in.mugshotPath = at("faces/BLS7FACE.png"); },
+        {clash(at("faces/BLS7FACE.png"), "BLS7")});
+    row("24 mugshot left out after Ignore", [=](SkinInput& in) {
+        in.mugshotSpriteName = "";
+        in.mugshotPath = at("faces/BLS7FACE.png");
+    }, {warning("Please enter a 3 digit mugshot sprite name.\nIgnore to skip mugshot sprite.")},
+        1);
+    row("24 the readme", [](SkinInput& in) { in.spriteName = "READ"; },
+        {ownClash("READ", "README.txt")});
+    row("24 the sound definitions", [](SkinInput& in) { in.crouchSpriteName = "SNDI"; },
+        {ownClash("SNDI", "SNDINFO.txt")});
+    row("24 the textures with a mugshot", [](SkinInput& in) { in.spriteName = "TEXT"; },
+        {ownClash("TEXT", "TEXTURES.txt")});
+    row("24 no textures without a mugshot", [](SkinInput& in) {
+        in.spriteName = "TEXT";
+        in.mugshotSpriteName = "";
+        in.mugshotPath = "";
+    }, {});
+
+    row("25 double quote", [=](SkinInput& in) { in.sounds[3] << sound("say \"hi\".wav"); },
+        {quote(sound("say \"hi\".wav"))});
+    row("25 backslash", [=](SkinInput& in) { in.sounds[6] << sound("back\\slash.wav"); },
+        {quote(sound("back\\slash.wav"))});
+    row("25 after the names", [=](SkinInput& in) {
+        in.sounds[3] << sound("say \"hi\".wav");
+        in.sounds[4] << sound("BLS7step.wav");
+    }, {clash(sound("BLS7step.wav"), "BLS7")});
+}
+// clang-format on
+
+void SkinChecksTest::gameNeeds()
+{
+    QFETCH(Change, change);
+    QFETCH(int, ignores);
+    QFETCH(QStringList, boxes);
+
+    SkinInput in = validInput();
+    change(in);
+    RecordingReporter reporter(ignores);
+    const bool wentOn = runSkinChecks(in, reporter);
+    QCOMPARE(reporter.boxes, boxes);
+    QCOMPARE(wentOn, boxes.isEmpty() || !boxes.last().startsWith("error: "));
 }
 
 QTEST_GUILESS_MAIN(SkinChecksTest)

@@ -76,13 +76,15 @@ void TestSkinPackager::layout_data()
     QTest::newRow("plain") << QStringList{"A", "B"} << "" << false << ""
                            << QStringList{"sprites/standing/BLS7A0.png",
                                           "sprites/standing/BLS7B0.png"};
-    QTest::newRow("empty frame list, crouch name set")
-        << QStringList{} << "BLSC" << false << "built-in" << QStringList{};
+    QTest::newRow("built-in sound only: no sounds folder")
+        << QStringList{"A", "B"} << "" << false << "built-in"
+        << QStringList{"sprites/standing/BLS7A0.png", "sprites/standing/BLS7B0.png"};
     QTest::newRow("mugshot, crouch and custom sound")
-        << QStringList{"A"} << "BLSC" << true << "custom"
+        << QStringList{"A", "B"} << "BLSC" << true << "custom"
         << QStringList{"TEXTURES.txt", "graphics/", "graphics/MUGSHOT1.png", "sounds/",
                        "sounds/boots.wav", "sprites/crouching/", "sprites/crouching/BLSCA0.png",
-                       "sprites/standing/BLS7A0.png"};
+                       "sprites/crouching/BLSCB0.png", "sprites/standing/BLS7A0.png",
+                       "sprites/standing/BLS7B0.png"};
 }
 // clang-format on
 

@@ -300,6 +300,11 @@ void TestPackTool::outcomes_data()
         << QByteArray(R"({"displayName": "Blues", "spriteName": "BL", "className": ""})")
         << QStringList{} << 1 << "morvadel-pack: Please enter a 4 character sprite name.\n"
         << QStringList{};
+    QTest::newRow("one frame, worded as in the window")
+        << json(R"("frames": "A")") << QStringList{} << 1
+        << "morvadel-pack: Please add a second frame: the game removes a skin with fewer than "
+           "two frames.\n"
+        << QStringList{};
     QTest::newRow("warning stops") << json(mugshot) << QStringList{} << 2 << mugshotWarning
                                    << QStringList{};
     QTest::newRow("warning ignored") << json(mugshot) << QStringList{"--ignore-warnings"} << 0

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The archive is checked before it takes the destination's name: a skin the
+// game would refuse is not saved, and the old archive stays.
+#include "app/mainwindow.h"
+#include "packager/skinpackager.h"
+#include "tests/support/processskinform.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/workdir.h"
+#include "tests/support/zipcontents.h"
+#include "tests/support/zipedit.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QtTest>
+
+class TestArchiveVerdict : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { SkinPackager::installArchiveSeam({}); }
+    void brokenArchiveIsNotSaved_data();
+    void brokenArchiveIsNotSaved();
+    void throughTheWindow();
+};
+
+namespace {
+
+SkinInput validInput()
+{
+    SkinInput input;
+    input.displayName = "Blues";
+    input.spriteName = "BLS7";
+    input.className = "Megaman";
+    input.frames = QStringList{"A", "B"};
+    input.rotationMode = 1;
+    return input;
+}
+
+QStringList folderListing(const QString& path)
+{
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+}  // namespace
+
+void TestArchiveVerdict::brokenArchiveIsNotSaved_data()
+{
+    QTest::addColumn<QString>("removed");  // entry the seam takes out
+    QTest::addColumn<QString>("entry");    // a broken entry put in, with its bytes
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");  // the game's words in the error
+    QTest::newRow("a frame letter gone")
+        << "sprites/standing/BLS7B0.png"
+        << "" << QByteArray() << "\"Skin Blues (#1) has no frames. Removing.\"";
+    QImage image(4, 4, QImage::Format_RGBA8888);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    QTest::newRow("a rotation short")
+        << ""
+        << "sprites/standing/BLS7A1.png" << png
+        << "\"R_InstallSprite: Sprite BLS7 frame A is missing rotations\"";
+    QTest::newRow("SNDINFO cut in a string")
+        << ""
+        << "SNDINFO.txt" << QByteArray("skin/blues/land1 \"sounds/a")
+        << "\"Script error, \"blues-skin.pk3:sndinfo.txt\" line 1:";
+}
+
+void TestArchiveVerdict::brokenArchiveIsNotSaved()
+{
+    QFETCH(QString, removed);
+    QFETCH(QString, entry);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    WorkDir dir;
+    QVERIFY(QDir().mkdir("out"));
+    QVERIFY(WorkDir::writeFile("out/blues-skin.pk3", "the old archive"));
+    bool seamRan = false;
+    SkinPackager::installArchiveSeam([&](const QString& archive) {
+        seamRan = true;
+        if (!removed.isEmpty())
+            QVERIFY(zipedit::remove(archive, removed));
+        if (!entry.isEmpty())
+            QVERIFY(zipedit::put(archive, entry, bytes));
+    });
+    const SkinPackager::Result result =
+        SkinPackager::package(validInput(), dir.filePath("out/blues-skin.pk3"));
+    QVERIFY(seamRan);
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.startsWith("The skin archive '" + dir.filePath("out/blues-skin.pk3")
+                                     + "' was not saved: the game would not load the skin.\n"),
+             qPrintable(result.error));
+    QVERIFY2(result.error.contains(message), qPrintable(result.error));
+    QCOMPARE(WorkDir::readFile("out/blues-skin.pk3"), QByteArray("the old archive"));
+    QCOMPARE(folderListing("out"), QStringList{"blues-skin.pk3"});
+
+    // The same skin unbroken takes the destination's name.
+    SkinPackager::installArchiveSeam({});
+    const SkinPackager::Result clean =
+        SkinPackager::package(validInput(), dir.filePath("out/blues-skin.pk3"));
+    QVERIFY2(clean.ok, qPrintable(clean.error));
+    QVERIFY(ZipContents::dataByName(dir.filePath("out/blues-skin.pk3"))
+                .contains("sprites/standing/BLS7B0.png"));
+    QCOMPARE(folderListing("out"), QStringList{"blues-skin.pk3"});
+}
+
+// "Process Skin" ends with the error box and no success.
+void TestArchiveVerdict::throughTheWindow()
+{
+    WorkDir dir;
+    QVERIFY(QDir().mkdir("out"));
+    ScriptedDialogs dialogs;
+    dialogs.directoryAnswers << dir.filePath("out");
+    SkinPackager::installArchiveSeam([](const QString& archive) {
+        QVERIFY(zipedit::remove(archive, "sprites/standing/BLS7B0.png"));
+    });
+    MainWindow w;
+    processskinform::fillValid(w);
+    processskinform::press(w);
+    const QStringList boxes = dialogs.boxes();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().startsWith("critical: The skin archive '"), qPrintable(boxes.first()));
+    QVERIFY2(boxes.first().contains("has no frames. Removing."), qPrintable(boxes.first()));
+    QCOMPARE(dialogs.shown.last().title, QString("Error!"));
+    QCOMPARE(folderListing("out"), QStringList());
+}
+
+QTEST_MAIN(TestArchiveVerdict)
+#include "tst_archiveverdict.moc"

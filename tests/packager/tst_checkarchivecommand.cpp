@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Check Skin Archive…" in the File menu: the archive is picked through the
+// dialog seam and the findings come in one box, worst first.
+#include "app/mainwindow.h"
+#include "packager/skinpackager.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/workdir.h"
+#include "tests/support/zipedit.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QtTest>
+
+#include <functional>
+
+Q_DECLARE_METATYPE(std::function<bool(const QString&)>)
+
+class TestCheckArchiveCommand : public QObject {
+    Q_OBJECT
+
+private slots:
+    void inTheFileMenu();
+    void verdicts_data();
+    void verdicts();
+    void cancelled();
+};
+
+namespace {
+
+// A skin the packager made, then broken by `edit`.
+QString packagedSkin(const WorkDir& dir, const std::function<bool(const QString&)>& edit)
+{
+    SkinInput input;
+    input.displayName = "Blues";
+    input.spriteName = "BLS7";
+    input.className = "Megaman";
+    input.frames = QStringList{"A", "B"};
+    const QString path = dir.filePath("blues-skin.pk3");
+    if (!SkinPackager::package(input, path).ok || !edit(path))
+        return QString();
+    return path;
+}
+
+}  // namespace
+
+void TestCheckArchiveCommand::inTheFileMenu()
+{
+    WorkDir dir;
+    MainWindow w;
+    QVERIFY(w.checkSkinArchiveAction);
+    QCOMPARE(w.checkSkinArchiveAction->text(), QString("&Check Skin Archive…"));
+    QVERIFY(w.fileMenu->actions().contains(w.checkSkinArchiveAction));
+}
+
+void TestCheckArchiveCommand::verdicts_data()
+{
+    QTest::addColumn<std::function<bool(const QString&)>>("edit");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("lines");  // the findings' lines in the box, in order
+
+    using Edit = std::function<bool(const QString&)>;
+    QTest::newRow("clean") << Edit([](const QString&) { return true; }) << "information"
+                           << "Success!" << QStringList();
+    QTest::newRow("a sound file missing, and a rotation")
+        << Edit([](const QString& path) {
+               return zipedit::put(path, "SNDINFO.txt", "a1 \"sounds/gone.wav\"\n$random a { a1 }")
+                      && zipedit::remove(path, "sprites/standing/BLS7A8A2.png");
+           })
+        << "critical"
+        << "Error!"
+        << QStringList{"fatal: sprites/standing/BLS7A1.png: Frame A of sprite BLS7 has no "
+                       "picture for rotation 2, 8.",
+                       "damaged: SNDINFO.txt: Line 1: The sound a1 names the file "
+                       "sounds/gone.wav, which is not in the archive."};
+    QTest::newRow("damaged only")
+        << Edit([](const QString& path) {
+               return zipedit::put(path, "SNDINFO.txt", "a1 \"sounds/gone.wav\"");
+           })
+        << "warning"
+        << "Warning!"
+        << QStringList{"damaged: SNDINFO.txt: Line 1: The sound a1 names the file "
+                       "sounds/gone.wav, which is not in the archive."};
+}
+
+void TestCheckArchiveCommand::verdicts()
+{
+    using Edit = std::function<bool(const QString&)>;
+    QFETCH(Edit, edit);
+    QFETCH(QString, kind);
+    QFETCH(QString, title);
+    QFETCH(QStringList, lines);
+    WorkDir dir;
+    const QString path = packagedSkin(dir, edit);
+    QVERIFY(!path.isEmpty());
+
+    MainWindow w;
+    ScriptedDialogs dialogs;
+    dialogs.openFileAnswers << path;
+    w.checkSkinArchiveAction->trigger();
+    QCOMPARE(dialogs.shown.size(), 2);
+    QCOMPARE(dialogs.shown.at(0).kind, QString("open"));
+    const ScriptedDialogs::Shown& box = dialogs.shown.at(1);
+    QCOMPARE(box.kind, kind);
+    QCOMPARE(box.title, title);
+    QVERIFY2(box.text.contains("'" + path + "'"), qPrintable(box.text));
+    int from = 0;
+    for (const QString& line : lines) {
+        const int at = box.text.indexOf(line, from);
+        QVERIFY2(at >= from, qPrintable(box.text));
+        from = at + line.size();
+    }
+    if (lines.isEmpty())
+        QVERIFY2(!box.text.contains(" — in the game: "), qPrintable(box.text));
+}
+
+void TestCheckArchiveCommand::cancelled()
+{
+    WorkDir dir;
+    MainWindow w;
+    ScriptedDialogs dialogs;
+    w.checkSkinArchiveAction->trigger();
+    QCOMPARE(dialogs.boxes(), QStringList());
+    QCOMPARE(dialogs.shown.size(), 1);
+}
+
+QTEST_MAIN(TestCheckArchiveCommand)
+#include "tst_checkarchivecommand.moc"

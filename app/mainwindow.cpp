@@ -48,6 +48,7 @@ MainWindow::MainWindow()
     widget->setLayout(layout);
     setCentralWidget(widget);
     buildFileMenu();
+    connectProjectCommands();
 
     placeAtCorner(this);
     show();
@@ -57,6 +58,10 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (!settleUnsavedChanges()) {
+        event->ignore();
+        return;
+    }
     // Names that begin with a dot are not ours; sub-folders are never made
     // by the program and stay.
     QDir scratch(QStringLiteral(".tempassets"));

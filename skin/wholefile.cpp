@@ -6,11 +6,23 @@ namespace wholefile {
 
 bool write(const QString& path, const QByteArray& bytes, QString* reason)
 {
-    // The explicit flush matters: QSaveFile::commit() does not notice when
-    // the last buffered write fails.
+    // Unbuffered, so that every write reaches the system at once: a write
+    // that a full disk cuts short comes back as a short count with no error,
+    // and only writing the rest gives the system's reason for it.
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
-        && file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        *reason = file.errorString();
+        return false;
+    }
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            *reason = file.errorString();
+            return false;
+        }
+        done += written;
+    }
+    if (file.commit())
         return true;
     *reason = file.errorString();
     return false;

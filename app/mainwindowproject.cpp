@@ -105,7 +105,8 @@ bool MainWindow::projectModified() const
 
 void MainWindow::updateModifiedMark()
 {
-    setWindowModified(projectModified());
+    // Without a project file the title stays the program's name, unmarked.
+    setWindowModified(!projectFilePath.isEmpty() && projectModified());
 }
 
 void MainWindow::showProjectFile(const QString& path)

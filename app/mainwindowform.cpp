@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The attributes column of the main window: text fields, sound rows, the
 // mugshot row and the gender choice.
 

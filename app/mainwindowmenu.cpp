@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's "File" menu. Each command's handler lives with the work it
 // does; this only lays the menu out in its fixed order.
 #include "app/mainwindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the 144 placeholder sprites and the window icon.
 //
 // Each sprite shows a little figure seen from the direction of its angle:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the desktop icons from the program's own window icon, so that the
 // menu shows the same picture as the title bar.
 //

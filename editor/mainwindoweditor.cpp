@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame-and-angle column of the main window: the frame list with its
 // buttons and slider, and the preview with its angle, rotation mode, invert
 // and crouch controls. The arithmetic lives in framelist and anglerules.

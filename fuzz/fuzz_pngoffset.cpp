@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grAb writer, held to what the engines read: walking the file by its
 // chunk lengths, the last grAb before the first IDAT must hold the requested
 // offsets, and nothing from the first IDAT on may move or change. Every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Holds the fast segmentation to the rules followed literally, on small
 // sheets painted from a handful of colours chosen to sit on the rules' edges:
 // the background, transparent pixels with and without its colour, the marker

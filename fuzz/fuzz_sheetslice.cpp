@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a spritesheet made of any bytes: slice() gives either an error that
 // names the file, or boxes and the three scratch images; it never crashes,
 // leaks or reads out of bounds. When the sheet decodes and is small, the

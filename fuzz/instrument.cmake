@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The fuzz build: every library carries libFuzzer's coverage counters and the
 # address and undefined-behaviour checks, so that the fuzzers see and check
 # the project's code, not only their own. Only the fuzz targets link

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed corpora of the fuzz targets into the folder given (fuzz/seeds
 // of the repository): small PNGs of every flavour the reader meets, grAb
 // chunks before and after IDAT, damaged files, and little sheets in the

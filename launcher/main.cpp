@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The `morvadel` command: makes the user's working folder ready and replaces
 // itself with the program running in that folder, so that the program's
 // exit status is the command's.

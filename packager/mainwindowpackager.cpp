@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Process Skin": the window asks the questions and shows the boxes; the
 // packager core does the work on plain values.
 #include "app/dialogs.h"

@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "packager/spriteexport.h"
 
 #include "packager/filecopy.h"
 #include "packager/pngdecode.h"
 #include "packager/pngoffset.h"
-#include "packager/spritenames.h"
 #include "packager/stagingfolder.h"
 #include "skin/messagetext.h"
+#include "skin/spritenames.h"
 
 #include <QBuffer>
 #include <QFileInfo>

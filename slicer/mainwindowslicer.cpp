@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spritesheet row of the main window and the picking of sprites from the
 // selector: the widget side of the slicer.
 #include "app/dialogs.h"

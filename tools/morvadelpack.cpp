@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // morvadel-pack: builds the skin archive that "Process Skin" writes, from a
 // skin description in JSON instead of the window's form, with the same input
 // checks and the same packager.

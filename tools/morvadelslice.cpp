@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // morvadel-slice: cuts a spritesheet into one file per sprite, with the same
 // segmentation as "Open Spritesheet" and the same crop as a pick, and lists
 // the boxes in boxes.json.

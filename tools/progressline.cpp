@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/progressline.h"
 
 #ifdef Q_OS_WIN

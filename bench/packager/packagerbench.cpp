@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A full skin (29 frames x 8 angles x 2 postures = 464 sprites of 48 x 64,
 // 8 custom sounds of 100 KB, a mugshot) packaged from a prepared working
 // directory, against the floor: copying the same files with their metadata

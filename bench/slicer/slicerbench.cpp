@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the slicer side by side in one run and prints ratios against
 // their targets:
 //  (1) everything "Open Spritesheet" does after its dialog, up to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "packager/skinchecks.h"
 #include "tests/checks/recordingreporter.h"
 #include "tests/support/workdir.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/desktop/programrun.h"
 #include "tests/desktop/xsession.h"
 #include "tests/support/workdir.h"

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "packager/filecopy.h"
 #include "packager/spriteexport.h"
-#include "packager/spritenames.h"
+#include "skin/spritenames.h"
 #include "tests/packager/pngfixture.h"
 #include "tests/support/workdir.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "slicer/segmentation.h"
 #include "tests/slicer/literalslicer.h"
 

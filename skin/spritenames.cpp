@@ -1,4 +1,5 @@
-#include "packager/spritenames.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "skin/spritenames.h"
 
 QString SpriteNames::Rotation::suffix(QChar frame) const
 {

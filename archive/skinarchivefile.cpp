@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reading a skin archive with libzip.
+#include "archive/skinarchivefile.h"
+
+#include "skin/messagetext.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <zip.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+QString libzipReason(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString reason = QString::fromLocal8Bit(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return reason;
+}
+
+QString archiveReason(zip_t* zip)
+{
+    return QString::fromLocal8Bit(zip_strerror(zip));
+}
+
+struct FileCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+using ZipFile = std::unique_ptr<zip_file_t, FileCloser>;
+
+// 0 when the file opens for reading, else the error number.
+int unreadableReason(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat status;
+    const bool folder = ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+    ::close(fd);
+    return folder ? EISDIR : 0;
+}
+
+}  // namespace
+
+SkinArchiveFile::~SkinArchiveFile()
+{
+    if (zip_)
+        zip_discard(zip_);
+}
+
+bool SkinArchiveFile::open(const QString& path)
+{
+    path_ = path;
+    // libzip's own words for a file it cannot open lose the system's
+    // reason, so the file is tried first as any reader would.
+    const int reason = unreadableReason(path);
+    if (reason != 0) {
+        error_ = QStringLiteral("Cannot open %1: %2")
+                     .arg(messagetext::quoted(path), messagetext::systemReason(reason));
+        return false;
+    }
+    int code = 0;
+    zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!zip_) {
+        error_ =
+            QStringLiteral("Cannot open %1: %2").arg(messagetext::quoted(path), libzipReason(code));
+        return false;
+    }
+    const zip_int64_t count = zip_get_num_entries(zip_, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(zip_, zip_uint64_t(i), ZIP_FL_ENC_GUESS, &stat) < 0) {
+            error_ = QStringLiteral("Cannot open %1: %2")
+                         .arg(messagetext::quoted(path), archiveReason(zip_));
+            return false;
+        }
+        Entry entry;
+        entry.index = int(i);
+        entry.name = QString::fromUtf8(stat.name);
+        entry.directory = entry.name.endsWith('/');
+        entry.encrypted =
+            (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
+        entry.method = stat.comp_method;
+        entry.size = stat.size;
+        entry.compressedSize = stat.comp_size;
+        entry.modified = QDateTime::fromSecsSinceEpoch(stat.mtime);
+        entries_.append(entry);
+    }
+    return true;
+}
+
+QString SkinArchiveFile::entryError(int index, const QString& reason) const
+{
+    return QStringLiteral("Cannot read %1 in %2: %3")
+        .arg(messagetext::quoted(entries_.value(index).name), messagetext::quoted(path_), reason);
+}
+
+bool SkinArchiveFile::read(int index, QByteArray* bytes, QString* error, qint64 limit) const
+{
+    if (!zip_ || index < 0 || index >= entries_.size()) {
+        *error = entryError(index, QStringLiteral("no such entry"));
+        return false;
+    }
+    const Entry& entry = entries_.at(index);
+    if (entry.size > quint64(limit)) {
+        *error = entryError(index, QStringLiteral("it is larger than %1 bytes").arg(limit));
+        return false;
+    }
+    ZipFile file(zip_fopen_index(zip_, zip_uint64_t(index), 0));
+    if (!file) {
+        *error = entryError(index, archiveReason(zip_));
+        return false;
+    }
+    bytes->resize(int(entry.size));
+    const zip_int64_t got = zip_fread(file.get(), bytes->data(), entry.size);
+    if (got != zip_int64_t(entry.size)) {
+        *error = entryError(index, got < 0 ? QString::fromLocal8Bit(zip_file_strerror(file.get()))
+                                           : QStringLiteral("the data is cut off"));
+        bytes->clear();
+        return false;
+    }
+    return true;
+}
+
+bool SkinArchiveFile::extract(int index, const QString& targetPath, QString* error) const
+{
+    if (!zip_ || index < 0 || index >= entries_.size()) {
+        *error = entryError(index, QStringLiteral("no such entry"));
+        return false;
+    }
+    ZipFile file(zip_fopen_index(zip_, zip_uint64_t(index), 0));
+    if (!file) {
+        *error = entryError(index, archiveReason(zip_));
+        return false;
+    }
+    QSaveFile target(targetPath);
+    if (!target.open(QIODevice::WriteOnly)) {
+        *error = messagetext::cannotWrite(targetPath, target.errorString());
+        return false;
+    }
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    quint64 total = 0;
+    for (;;) {
+        const zip_int64_t got = zip_fread(file.get(), buffer.data(), zip_uint64_t(buffer.size()));
+        if (got < 0) {
+            *error = entryError(index, QString::fromLocal8Bit(zip_file_strerror(file.get())));
+            return false;  // QSaveFile drops what it wrote
+        }
+        if (got == 0)
+            break;
+        total += quint64(got);
+        if (target.write(buffer.constData(), got) != got) {
+            *error = messagetext::cannotWrite(targetPath, target.errorString());
+            return false;
+        }
+    }
+    if (total != entries_.at(index).size) {
+        *error = entryError(index, QStringLiteral("the data is cut off"));
+        return false;
+    }
+    // A buffered last write can fail only at flush; commit() alone may miss it.
+    if (!target.flush() || !target.commit()) {
+        *error = messagetext::cannotWrite(targetPath, target.errorString());
+        return false;
+    }
+    return true;
+}

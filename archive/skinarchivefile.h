@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reading a skin archive (a ZIP file such as a .pk3) entry by entry.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+typedef struct zip zip_t;
+
+// A ZIP archive opened read-only with libzip. The entries are listed as the
+// archive stores them, folders and all; their data is read or extracted one
+// at a time, so a large sound never has to fit in memory.
+class SkinArchiveFile {
+public:
+    struct Entry {
+        int index = 0;
+        QString name;  // as stored, '/' separated (libzip's UTF-8 reading)
+        bool directory = false;
+        bool encrypted = false;
+        quint16 method = 0;  // ZIP compression method number (0 stored, 8 deflate)
+        quint64 size = 0;
+        quint64 compressedSize = 0;
+        QDateTime modified;
+    };
+
+    SkinArchiveFile() = default;
+    ~SkinArchiveFile();
+    SkinArchiveFile(const SkinArchiveFile&) = delete;
+    SkinArchiveFile& operator=(const SkinArchiveFile&) = delete;
+
+    // False with errorString() "Cannot open '<path>': <reason>".
+    bool open(const QString& path);
+    const QList<Entry>& entries() const { return entries_; }
+    QString errorString() const { return error_; }
+
+    // The whole data of one entry. An entry larger than `limit` bytes, or
+    // one whose data does not decompress, is refused with *error
+    // "Cannot read '<entry>' in '<archive>': <reason>".
+    bool read(int index, QByteArray* bytes, QString* error, qint64 limit = qint64(256) << 20) const;
+    // Writes one entry's data to `targetPath`, whole or not at all.
+    bool extract(int index, const QString& targetPath, QString* error) const;
+
+private:
+    QString entryError(int index, const QString& reason) const;
+
+    zip_t* zip_ = nullptr;
+    QString path_;
+    QList<Entry> entries_;
+    QString error_;
+};

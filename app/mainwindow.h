@@ -69,6 +69,8 @@ public:
     bool saveProject();
     bool saveProjectAs();
     bool saveProjectTo(const QString& path);
+    void openSkinArchive();
+    bool openSkinArchiveFile(const QString& path);
     // Shows a whole project in the form, the frame list and the preview.
     void showSkinInput(const SkinInput& input);
     // Changes since the project was last saved or opened.

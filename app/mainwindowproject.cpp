@@ -8,6 +8,7 @@
 #include "app/waitcursor.h"
 #include "editor/anglerules.h"
 #include "editor/framelist.h"
+#include "project/archiveimport.h"
 #include "project/projectfiles.h"
 #include "skin/messagetext.h"
 #include "skin/skinjson.h"
@@ -81,6 +82,7 @@ void MainWindow::connectProjectCommands()
     connect(openProjectAction, &QAction::triggered, this, [this] { openProject(); });
     connect(saveProjectAction, &QAction::triggered, this, [this] { saveProject(); });
     connect(saveProjectAsAction, &QAction::triggered, this, [this] { saveProjectAs(); });
+    connect(openSkinArchiveAction, &QAction::triggered, this, [this] { openSkinArchive(); });
     connect(recentProjectsMenu, &QMenu::aboutToShow, this, &MainWindow::updateRecentProjectsMenu);
     updateRecentProjectsMenu();
 
@@ -342,4 +344,51 @@ void MainWindow::updateRecentProjectsMenu()
     }
     if (recent.isEmpty())
         recentProjectsMenu->addAction(QStringLiteral("No Recent Projects"))->setEnabled(false);
+}
+
+void MainWindow::openSkinArchive()
+{
+    if (!settleUnsavedChanges())
+        return;
+    const QString path =
+        Dialogs::current().getOpenFileName(this, QStringLiteral("Open Skin Archive"), QString(),
+                                           QStringLiteral("Skin archives (*.pk3 *.zip)"));
+    if (!path.isEmpty())
+        openSkinArchiveFile(path);
+}
+
+bool MainWindow::openSkinArchiveFile(const QString& path)
+{
+    // The archive's files live here until the project is saved.
+    QSharedPointer<QTemporaryDir> scratch(
+        new QTemporaryDir(QDir::temp().filePath(QStringLiteral("morvadel-archive-XXXXXX"))));
+    if (!scratch->isValid()) {
+        showError(this, messagetext::cannotCreateFolder(scratch->path(), scratch->errorString()));
+        return false;
+    }
+    ArchiveImport::Result result;
+    {
+        WaitCursor wait;
+        result = ArchiveImport::open(path, scratch->path());
+        if (result.ok) {
+            showSkinInput(result.input);
+            // A new project, not yet saved: the archive is what it was
+            // opened from, so closing it as it is asks nothing.
+            savedProject = result.input;
+            projectScratch = scratch;
+            showProjectFile(QString());
+        }
+    }
+    if (!result.ok) {
+        showError(this, result.error);
+        return false;
+    }
+    if (!result.leftOut.isEmpty())
+        Dialogs::current().warning(
+            this, QStringLiteral("Warning!"),
+            QStringLiteral("The project cannot hold these parts of %1; they are left out:\n")
+                    .arg(messagetext::quoted(path))
+                + result.leftOut.join('\n'),
+            QMessageBox::Ok);
+    return true;
 }

@@ -37,6 +37,8 @@ private slots:
     void missingFiles();
     void recentProjects();
     void failedSave();
+    void openSkinArchive();
+    void shortcuts();
 
 private:
     QTemporaryDir settingsDir_;
@@ -205,6 +207,7 @@ void TestProjectWindow::unsavedChanges_data()
     QTest::newRow("open, cancel") << "open" << true << int(QMessageBox::Cancel) << "" << false << false;
     QTest::newRow("open, discard") << "open" << true << int(QMessageBox::Discard) << "" << true << false;
     QTest::newRow("open, save") << "open" << true << int(QMessageBox::Save) << "proj/a.json" << true << true;
+    QTest::newRow("archive, cancel") << "archive" << true << int(QMessageBox::Cancel) << "" << false << false;
 }
 // clang-format on
 
@@ -234,6 +237,8 @@ void TestProjectWindow::unsavedChanges()
 
     if (command == "close")
         QCOMPARE(w.close(), goesOn);
+    else if (command == "archive")
+        w.openSkinArchiveAction->trigger();
     else
         w.openProjectAction->trigger();
 
@@ -398,6 +403,76 @@ void TestProjectWindow::failedSave()
     QCOMPARE(w.skinDictionary["B2"].first, QStringLiteral(".tempassets/spritesheet_piece_0.png"));
     QVERIFY(w.projectModified());
 #endif
+}
+
+void TestProjectWindow::openSkinArchive()
+{
+    WorkDir dir;
+    QVERIFY(writeInputs());
+    QMap<QString, QByteArray> before;
+    {
+        MainWindow w;
+        ScriptedDialogs dialogs;
+        fillFull(w);
+        before = processSkin(w, dialogs, "before");
+    }
+    QVERIFY(WorkDir::writeFile("bad.pk3", "not an archive"));
+    {
+        MainWindow w;
+        ScriptedDialogs dialogs;
+        // A damaged archive changes nothing.
+        w.skinDisplayName->setText("Kept");
+        const SkinInput kept = w.skinInput();
+        dialogs.questionAnswers << QMessageBox::Discard;
+        dialogs.openFileAnswers << abs("bad.pk3");
+        w.openSkinArchiveAction->trigger();
+        QCOMPARE(dialogs.boxes(), (QStringList{"question: Save changes to the skin project?",
+                                               "critical: Cannot open '" + abs("bad.pk3")
+                                                   + "': Not a zip archive"}));
+        QVERIFY(w.skinInput() == kept);
+
+        dialogs.clear();
+        dialogs.questionAnswers << QMessageBox::Discard;
+        dialogs.openFileAnswers << abs("before/steelfox-skin.pk3");
+        w.openSkinArchiveAction->trigger();
+        QCOMPARE(dialogs.boxes(), QStringList{"question: Save changes to the skin project?"});
+        QCOMPARE(dialogs.shown[1].text, QStringLiteral("Skin archives (*.pk3 *.zip)"));
+        QCOMPARE(w.skinDisplayName->text(), QStringLiteral("Steel Fox"));
+        QCOMPARE(w.skinAuthorName->text(), QStringLiteral("Grimblewick"));
+        QVERIFY(w.genderOther->isChecked());
+        QVERIFY(w.skinRotations8->isChecked());
+        QCOMPARE(w.skinFrameButton, (QStringList{"A", "C", "["}));
+        QCOMPARE(w.skinPainName->text(), QStringLiteral("[ouch.ogg]\n[boots.wav]"));
+        QCOMPARE(w.skinMugshotName->text(), QStringLiteral("[MUGSHOT1.png]"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Morvadel"));
+        QVERIFY(!w.projectModified());
+        QCOMPARE(processSkin(w, dialogs, "again"), before);
+
+        // Saved, the archive's files move into the project.
+        dialogs.clear();
+        dialogs.saveFileAnswers << abs("proj/fox.json");
+        w.saveProjectAction->trigger();
+        QCOMPARE(dialogs.boxes(), QStringList());
+        QVERIFY(w.skinMugshotTrueName.startsWith(abs("proj/fox-files/")));
+    }
+    {
+        MainWindow w;
+        ScriptedDialogs dialogs;
+        dialogs.openFileAnswers << abs("proj/fox.json");
+        w.openProjectAction->trigger();
+        QCOMPARE(dialogs.boxes(), QStringList());
+        QCOMPARE(processSkin(w, dialogs, "saved"), before);
+    }
+}
+
+void TestProjectWindow::shortcuts()
+{
+    WorkDir dir;
+    MainWindow w;
+    QCOMPARE(w.openProjectAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    QCOMPARE(w.saveProjectAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    QCOMPARE(w.saveProjectAsAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    QCOMPARE(w.quitAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
 }
 
 QTEST_MAIN(TestProjectWindow)

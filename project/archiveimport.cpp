@@ -4,6 +4,7 @@
 
 #include "archive/skinarchivefile.h"
 #include "archive/skinarchivelumps.h"
+#include "packager/filecopy.h"
 #include "skin/messagetext.h"
 #include "skin/spritelayout.h"
 #include "skin/spritelumpname.h"
@@ -148,9 +149,14 @@ private:
     {
         // A scratch copy: the archive still holds the original, so a plain
         // write serves.
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!folders_.contains(folder)) {
+            QDir().mkpath(folder);
+            folders_.insert(folder);
+        }
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+            || !FileCopy::writeAll(file, bytes.constData(), bytes.size()))
             return fail(messagetext::cannotWrite(path, file.errorString()));
         return true;
     }
@@ -436,6 +442,7 @@ private:
     QList<Entry> files_;  // root lumps and files of the folders a skin uses
     QList<Entry> other_;
     QSet<int> used_;
+    QSet<QString> folders_;  // made in the scratch folder
 };
 
 }  // namespace

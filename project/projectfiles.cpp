@@ -64,14 +64,14 @@ public:
 
     bool copyAll(QString* error)
     {
+        QByteArray buffer(copyChunk, Qt::Uninitialized);
         for (const auto& [source, target] : copies_) {
             if (!makeFolder(QFileInfo(target).absolutePath(), error))
                 return false;
-            if (!FileCopy::copy(source, target, error)) {
-                copied_ << target;  // a part of it may be there
+            const bool ok = copy(source, target, &buffer, error);
+            copied_ << target;  // a part of it may be there
+            if (!ok)
                 return false;
-            }
-            copied_ << target;
         }
         return true;
     }
@@ -94,10 +94,48 @@ public:
     }
 
 private:
+    static constexpr int copyChunk = 256 * 1024;
+
+    // The bytes only: a project's copy is a new file of this save, its
+    // times those of the save. Never over a file that is there.
+    static bool copy(const QString& source, const QString& target, QByteArray* buffer,
+                     QString* error)
+    {
+        QFile in(source);
+        if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            *error = messagetext::cannotRead(source, in.errorString());
+            return false;
+        }
+        QFile out(target);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            *error = messagetext::cannotWrite(target, out.errorString());
+            return false;
+        }
+        for (;;) {
+            const qint64 got = in.read(buffer->data(), buffer->size());
+            if (got < 0) {
+                *error = messagetext::cannotRead(source, in.errorString());
+                return false;
+            }
+            if (got == 0)
+                break;
+            if (!FileCopy::writeAll(out, buffer->constData(), got)) {
+                *error = messagetext::cannotWrite(target, out.errorString());
+                return false;
+            }
+        }
+        out.close();
+        if (out.error() != QFileDevice::NoError) {
+            *error = messagetext::cannotWrite(target, out.errorString());
+            return false;
+        }
+        return true;
+    }
+
     // "A0-standing.png", else "A0-standing-2.png", ...; "sounds/x.wav", else
     // "sounds/2/x.wav", ...: a sound or mugshot keeps its file name, which
     // the archive uses.
-    QString freeName(const QString& name) const
+    QString freeName(const QString& name)
     {
         const bool keepFileName = name.contains(QLatin1Char('/'));
         for (int n = 1;; ++n) {
@@ -109,18 +147,22 @@ private:
                 candidate = QFileInfo(name).completeBaseName() + QStringLiteral("-%1.").arg(n)
                             + QFileInfo(name).suffix();
             const QString path = filesFolder_ + QLatin1Char('/') + candidate;
-            bool taken = QFileInfo::exists(path);
-            for (const QString& target : targets_)
-                taken = taken || target.compare(path, Qt::CaseInsensitive) == 0;
-            if (!taken)
+            // Case folded: the folder may live on a file system that does.
+            if (!taken_.contains(path.toLower()) && !QFileInfo::exists(path)) {
+                taken_.insert(path.toLower());
                 return path;
+            }
         }
     }
 
     bool makeFolder(const QString& folder, QString* error)
     {
-        if (QFileInfo(folder).isDir())
+        if (knownFolders_.contains(folder))
             return true;
+        if (QFileInfo(folder).isDir()) {
+            knownFolders_.insert(folder);
+            return true;
+        }
         if (!makeFolder(QFileInfo(folder).absolutePath(), error))
             return false;
         if (!QDir().mkdir(folder)) {
@@ -128,6 +170,7 @@ private:
             return false;
         }
         createdFolders_ << folder;
+        knownFolders_.insert(folder);
         return true;
     }
 
@@ -138,6 +181,8 @@ private:
     QList<std::pair<QString, QString>> copies_;
     QStringList copied_;
     QStringList createdFolders_;
+    QSet<QString> knownFolders_;
+    QSet<QString> taken_;  // names given in this save, lower case
 };
 
 QStringList readWrittenList(const QString& path)

@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reads SNDINFO lumps with the game's tokenizer and its command table.
+#include "archive/sndinforeader.h"
+
+#include "archive/lumpscanner.h"
+
+namespace {
+
+using Token = LumpScanner::Token;
+
+// Walks the tokens as the game's script reader does; the first failure is
+// a script error and ends the reading.
+class Cursor {
+public:
+    Cursor(const QList<Token>& tokens, SndInfoReader::Reading* reading)
+        : tokens_(tokens), reading_(reading)
+    {
+    }
+
+    bool atEnd() const { return i_ >= tokens_.size(); }
+    const Token& peek() const { return tokens_.at(i_); }
+    int line() const
+    {
+        if (tokens_.isEmpty())
+            return 1;
+        return tokens_.at(qMin(i_, tokens_.size() - 1)).line;
+    }
+    bool failed() const { return failed_; }
+
+    bool string(QString* out)
+    {
+        if (failed_)
+            return false;
+        if (atEnd())
+            return fail(QStringLiteral("Missing string (unexpected end of file)."));
+        *out = QString::fromLatin1(tokens_.at(i_++).text);
+        return true;
+    }
+    bool expect(const char* word)
+    {
+        QString text;
+        if (!string(&text))
+            return false;
+        if (text != QLatin1String(word))
+            return fail(QStringLiteral("Expected '%1', got '%2'.").arg(QLatin1String(word), text));
+        return true;
+    }
+    bool check(const char* word)
+    {
+        if (!failed_ && !atEnd() && tokens_.at(i_).is(word)) {
+            ++i_;
+            return true;
+        }
+        return false;
+    }
+    bool fail(const QString& text, int at = 0)
+    {
+        if (!failed_)
+            reading_->problems.append(
+                {at > 0 ? at : line(), text, LumpProblem::Effect::ScriptError});
+        failed_ = true;
+        return false;
+    }
+
+private:
+    const QList<Token>& tokens_;
+    SndInfoReader::Reading* reading_;
+    int i_ = 0;
+    bool failed_ = false;
+};
+
+bool isPlayerSound(const QString& name)
+{
+    return name.startsWith(QLatin1Char('*'));
+}
+
+// How many plain arguments the commands this reader does not model take.
+// The game parses them; here they are only stepped over.
+int plainArguments(const QString& command)
+{
+    static const QList<QPair<const char*, int>> counts{
+        {"alias", 2},       {"limit", 2},           {"singular", 1},
+        {"pitchshift", 2},  {"pitchshiftrange", 1}, {"volume", 2},
+        {"attenuation", 2}, {"registered", 0},      {"archivepath", 1},
+        {"musicvolume", 2}, {"musicalias", 2},      {"edfoverride", 0},
+        {"map", 2},         {"ifdoom", 0},          {"ifheretic", 0},
+        {"ifhexen", 0},     {"ifstrife", 0},        {"endif", 0},
+    };
+    for (const auto& entry : counts)
+        if (command == QLatin1String(entry.first))
+            return entry.second;
+    return -1;
+}
+
+void readPlayerSound(Cursor& c, const QString& lower, SndInfoReader::Reading* reading)
+{
+    SndInfoReader::PlayerSound sound;
+    sound.command = lower;
+    sound.line = c.line();
+    if (!c.string(&sound.className) || !c.string(&sound.gender) || !c.string(&sound.sound))
+        return;
+    if (!isPlayerSound(sound.sound)) {
+        c.fail(QStringLiteral("%1 is not a player sound").arg(sound.sound));
+        return;
+    }
+    if (!c.string(&sound.target))
+        return;
+    if (lower == QLatin1String("playersounddup") && !isPlayerSound(sound.target)) {
+        c.fail(QStringLiteral("%1 is not a player sound").arg(sound.target));
+        return;
+    }
+    reading->playerSounds.append(sound);
+}
+
+}  // namespace
+
+bool SndInfoReader::Reading::stopped() const
+{
+    for (const LumpProblem& problem : problems)
+        if (problem.effect == LumpProblem::Effect::ScriptError)
+            return true;
+    return false;
+}
+
+SndInfoReader::Reading SndInfoReader::read(const QByteArray& text)
+{
+    const LumpScanner::Result scan = LumpScanner::scan(text);
+    Reading reading;
+    // The game stops at the fault; nothing of the lump counts.
+    if (!scan.ok()) {
+        reading.problems.append({scan.errorLine,
+                                 QStringLiteral("The text has an %1.").arg(scan.error),
+                                 LumpProblem::Effect::ScriptError});
+        return reading;
+    }
+    Cursor c(scan.tokens, &reading);
+    while (!c.atEnd() && !c.failed()) {
+        const int line = c.peek().line;
+        QString word;
+        c.string(&word);
+        if (word.startsWith(QLatin1Char('$'))) {
+            const QString lower = word.mid(1).toLower();
+            if (lower == QLatin1String("playersound") || lower == QLatin1String("playersounddup")
+                || lower == QLatin1String("playeralias")
+                || lower == QLatin1String("playercompat")) {
+                readPlayerSound(c, lower, &reading);
+            } else if (lower == QLatin1String("random")) {
+                Random random;
+                random.line = line;
+                if (!c.string(&random.name) || !c.expect("{"))
+                    break;
+                QString member;
+                while (!c.check("}")) {
+                    if (!c.string(&member))
+                        break;
+                    random.members << member;
+                }
+                if (!c.failed())
+                    reading.randoms.append(random);
+            } else if (lower == QLatin1String("alias")) {
+                Alias alias;
+                alias.line = line;
+                if (c.string(&alias.name) && c.string(&alias.target))
+                    reading.aliases.append(alias);
+            } else if (plainArguments(lower) >= 0) {
+                QString skipped;
+                for (int n = plainArguments(lower); n > 0 && c.string(&skipped); --n) {
+                }
+            } else {
+                // The game skips an unknown command and reads on as if its
+                // arguments were sound definitions.
+                reading.problems.append(
+                    {line, QStringLiteral("Unknown command %1: the game ignores it.").arg(word),
+                     LumpProblem::Effect::Ignored});
+            }
+            continue;
+        }
+        Definition definition;
+        definition.name = word;
+        definition.line = line;
+        if (!c.string(&definition.lump))
+            break;
+        if (isPlayerSound(definition.name)) {
+            c.fail(QStringLiteral("Sounds that are reserved for players cannot be reassigned"),
+                   line);
+            break;
+        }
+        reading.definitions.append(definition);
+    }
+    return reading;
+}

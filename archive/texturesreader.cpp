@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reads TEXTURES lumps with the game's tokenizer (commas as tokens).
+#include "archive/texturesreader.h"
+
+#include "archive/lumpscanner.h"
+
+#include <cstdlib>
+
+namespace {
+
+using Token = LumpScanner::Token;
+
+class Cursor {
+public:
+    Cursor(const QList<Token>& tokens, TexturesReader::Reading* reading)
+        : tokens_(tokens), reading_(reading)
+    {
+    }
+
+    bool atEnd() const { return i_ >= tokens_.size(); }
+    bool failed() const { return failed_; }
+    int line() const
+    {
+        if (tokens_.isEmpty())
+            return 1;
+        return tokens_.at(qMin(i_, tokens_.size() - 1)).line;
+    }
+
+    bool string(QString* out)
+    {
+        if (failed_)
+            return false;
+        if (atEnd())
+            return fail(QStringLiteral("Missing string (unexpected end of file)."));
+        *out = QString::fromLatin1(tokens_.at(i_++).text);
+        return true;
+    }
+    bool number(int* out)
+    {
+        QString text;
+        if (!string(&text))
+            return false;
+        const QByteArray bytes = text.toLatin1();
+        char* end = nullptr;
+        const long value = std::strtol(bytes.constData(), &end, 0);
+        if (bytes.isEmpty() || *end != '\0')
+            return fail(QStringLiteral("SC_GetNumber: Bad numeric constant \"%1\".").arg(text));
+        *out = int(value);
+        return true;
+    }
+    bool floating(double* out)
+    {
+        QString text;
+        if (!string(&text))
+            return false;
+        const QByteArray bytes = text.toLatin1();
+        char* end = nullptr;
+        const double value = std::strtod(bytes.constData(), &end);
+        if (bytes.isEmpty() || *end != '\0')
+            return fail(QStringLiteral("SC_GetFloat: Bad numeric constant \"%1\".").arg(text));
+        *out = value;
+        return true;
+    }
+    bool expect(const char* word)
+    {
+        QString text;
+        if (!string(&text))
+            return false;
+        if (text != QLatin1String(word))
+            return fail(QStringLiteral("Expected '%1', got '%2'.").arg(QLatin1String(word), text));
+        return true;
+    }
+    bool check(const char* word)
+    {
+        if (!failed_ && !atEnd() && tokens_.at(i_).isWord(word)) {
+            ++i_;
+            return true;
+        }
+        return false;
+    }
+    bool fail(const QString& text)
+    {
+        if (!failed_)
+            reading_->problems.append({line(), text, LumpProblem::Effect::ScriptError});
+        failed_ = true;
+        return false;
+    }
+
+private:
+    const QList<Token>& tokens_;
+    TexturesReader::Reading* reading_;
+    int i_ = 0;
+    bool failed_ = false;
+};
+
+bool readPatchProperties(Cursor& c)
+{
+    if (!c.check("{"))
+        return true;
+    while (!c.check("}")) {
+        QString property;
+        if (!c.string(&property))
+            return false;
+        const QString p = property.toLower();
+        if (p == QLatin1String("flipx") || p == QLatin1String("flipy")
+            || p == QLatin1String("useoffsets")) {
+            continue;
+        }
+        if (p == QLatin1String("rotate")) {
+            int angle;
+            if (!c.number(&angle))
+                return false;
+        } else if (p == QLatin1String("alpha")) {
+            double alpha;
+            if (!c.floating(&alpha))
+                return false;
+        } else if (p == QLatin1String("style") || p == QLatin1String("translation")) {
+            QString value;
+            if (!c.string(&value))
+                return false;
+        } else {
+            return c.fail(QStringLiteral("Unknown patch property '%1'").arg(property));
+        }
+    }
+    return !c.failed();
+}
+
+bool readPatch(Cursor& c, TexturesReader::Definition* definition, bool graphic)
+{
+    TexturesReader::Patch patch;
+    patch.graphic = graphic;
+    patch.line = c.line();
+    if (!c.string(&patch.name) || !c.expect(",") || !c.number(&patch.x) || !c.expect(",")
+        || !c.number(&patch.y))
+        return false;
+    if (!readPatchProperties(c))
+        return false;
+    definition->patches.append(patch);
+    return true;
+}
+
+bool readDefinition(Cursor& c, const QString& kind, int line, TexturesReader::Reading* reading)
+{
+    TexturesReader::Definition d;
+    d.kind = kind;
+    d.line = line;
+    d.optional = c.check("optional");
+    if (!c.string(&d.name) || !c.expect(",") || !c.number(&d.width) || !c.expect(",")
+        || !c.number(&d.height))
+        return false;
+    if (c.check("{")) {
+        while (!c.check("}")) {
+            QString property;
+            if (!c.string(&property))
+                return false;
+            const QString p = property.toLower();
+            if (p == QLatin1String("xscale") || p == QLatin1String("yscale")) {
+                double scale;
+                if (!c.floating(&scale))
+                    return false;
+                if (scale == 0)
+                    return c.fail(QStringLiteral("Texture %1 is defined with null %2-scale")
+                                      .arg(d.name, p.left(1)));
+                (p == QLatin1String("xscale") ? d.xScale : d.yScale) = scale;
+            } else if (p == QLatin1String("offset")) {
+                if (!c.number(&d.offsetX) || !c.expect(",") || !c.number(&d.offsetY))
+                    return false;
+            } else if (p == QLatin1String("patch") || p == QLatin1String("graphic")
+                       || p == QLatin1String("sprite")) {
+                if (!readPatch(c, &d, p == QLatin1String("graphic")))
+                    return false;
+            } else if (p == QLatin1String("worldpanning") || p == QLatin1String("nodecals")
+                       || p == QLatin1String("nulltexture")) {
+                continue;
+            } else {
+                return c.fail(QStringLiteral("Unknown texture property '%1'").arg(property));
+            }
+        }
+        if (c.failed())
+            return false;
+    }
+    reading->definitions.append(d);
+    return true;
+}
+
+}  // namespace
+
+TexturesReader::Reading TexturesReader::read(const QByteArray& text)
+{
+    const LumpScanner::Result scan = LumpScanner::scan(text, LumpScanner::Commas::Tokens);
+    Reading reading;
+    // The game stops at the fault; nothing of the lump counts.
+    if (!scan.ok()) {
+        reading.problems.append({scan.errorLine,
+                                 QStringLiteral("The text has an %1.").arg(scan.error),
+                                 LumpProblem::Effect::ScriptError});
+        return reading;
+    }
+    Cursor c(scan.tokens, &reading);
+    while (!c.atEnd() && !c.failed()) {
+        const int line = c.line();
+        QString word;
+        c.string(&word);
+        const QString kind = word.toLower();
+        if (kind == QLatin1String("graphic") || kind == QLatin1String("texture")
+            || kind == QLatin1String("walltexture") || kind == QLatin1String("flat")
+            || kind == QLatin1String("sprite")) {
+            if (!readDefinition(c, kind, line, &reading))
+                break;
+        } else {
+            c.fail(QStringLiteral("Texture definition expected, found '%1'").arg(word));
+        }
+    }
+    return reading;
+}

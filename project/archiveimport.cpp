@@ -3,7 +3,9 @@
 #include "project/archiveimport.h"
 
 #include "archive/skinarchivefile.h"
-#include "archive/skinarchivelumps.h"
+#include "archive/skininforeader.h"
+#include "archive/sndinforeader.h"
+#include "archive/texturesreader.h"
 #include "packager/filecopy.h"
 #include "skin/messagetext.h"
 #include "skin/spritelayout.h"
@@ -161,44 +163,62 @@ private:
         return true;
     }
 
+    // The problems the game reports: a script error refuses the archive,
+    // what the game skips is listed.
+    bool problems(const Entry& entry, const QList<LumpProblem>& found)
+    {
+        for (const LumpProblem& problem : found) {
+            if (problem.effect == LumpProblem::Effect::ScriptError)
+                return lumpError(entry,
+                                 QStringLiteral("line %1: %2").arg(problem.line).arg(problem.text));
+            if (problem.effect == LumpProblem::Effect::Ignored)
+                r_.leftOut << QStringLiteral("%1 line %2: %3")
+                                  .arg(entry.name)
+                                  .arg(problem.line)
+                                  .arg(problem.text);
+        }
+        return true;
+    }
+
     bool readSkinInfo(const Entry& entry)
     {
         QByteArray text;
         if (!read(entry, &text))
             return false;
-        const skinarchivelumps::SkinInfo info = skinarchivelumps::readSkinInfo(text);
-        if (!info.error.isEmpty())
-            return lumpError(entry, info.error);
-        if (info.skins.isEmpty())
+        const SkinInfoReader::Reading reading = SkinInfoReader::readSkinInfo(text);
+        if (!problems(entry, reading.problems))
+            return false;
+        if (reading.skins.isEmpty())
             return lumpError(entry, QStringLiteral("no skin in it"));
-        if (info.skins.size() > 1)
+        const SkinInfoReader::Skin& skin = reading.skins.first();
+        if (skin.dropped) {
+            for (const LumpProblem& problem : reading.problems)
+                if (problem.effect == LumpProblem::Effect::DropsSkin)
+                    return lumpError(
+                        entry, QStringLiteral("line %1: %2").arg(problem.line).arg(problem.text));
+            return lumpError(entry,
+                             QStringLiteral("line %1: the game drops this skin").arg(skin.line));
+        }
+        if (reading.skins.size() > 1)
             r_.leftOut << QStringLiteral("%1: the skins after the first").arg(entry.name);
         SkinInput& in = r_.input;
-        in.className.clear();
-        for (const auto& [key, value] : info.skins.first()) {
-            const QString lower = value.toLower();
-            if (key == QLatin1String("name"))
-                in.displayName = value;
-            else if (key == QLatin1String("sprite"))
-                in.spriteName = value;
-            else if (key == QLatin1String("crouchsprite"))
-                in.crouchSpriteName = value;
-            else if (key == QLatin1String("class"))
-                in.className = value;
-            else if (key == QLatin1String("face"))
-                in.mugshotSpriteName = value;
-            else if (key == QLatin1String("gender"))
-                // As the game reads it: anything it does not know is male.
-                in.genderWord = lower == QLatin1String("female") || lower == QLatin1String("1")
-                                    ? QStringLiteral("Female")
-                                : lower == QLatin1String("other")
-                                        || lower == QLatin1String("cyborg")
-                                        || lower == QLatin1String("2")
-                                    ? QStringLiteral("Other")
-                                    : QStringLiteral("Male");
-            else
-                r_.leftOut << QStringLiteral("%1: %2 = %3").arg(entry.name, key, value);
-        }
+        in.displayName = skin.name;
+        in.spriteName = skin.sprite;
+        in.crouchSpriteName = skin.crouchSprite;
+        in.className = skin.className;
+        in.mugshotSpriteName = skin.face;
+        // As the game reads it: anything it does not know is male.
+        const QString gender = skin.gender.toLower();
+        in.genderWord = gender == QLatin1String("female") || gender == QLatin1String("1")
+                            ? QStringLiteral("Female")
+                        : gender == QLatin1String("other") || gender == QLatin1String("cyborg")
+                                || gender == QLatin1String("2")
+                            ? QStringLiteral("Other")
+                            : QStringLiteral("Male");
+        const QStringList known{"name", "sprite", "crouchsprite", "class", "face", "gender"};
+        for (const SkinInfoReader::KeyValue& key : skin.keys)
+            if (!known.contains(key.key))
+                r_.leftOut << QStringLiteral("%1: %2 = %3").arg(entry.name, key.key, key.value);
         return true;
     }
 
@@ -314,6 +334,39 @@ private:
         return QString();
     }
 
+    // A sound's lump: a file of the archive by its full path, else, for a
+    // short name, the game's own sound or a file of sounds/ by short name.
+    bool soundPath(const QString& lump, QString* path)
+    {
+        path->clear();
+        const Entry* file = entryByPath(lump);
+        const bool shortName = lump.size() <= 8 && !lump.contains('.') && !lump.contains('/');
+        if (!file && shortName) {
+            *path = builtInSound(lump);
+            if (!path->isEmpty() || !r_.error.isEmpty())
+                return r_.error.isEmpty();
+            for (const Entry& entry : files_)
+                if (topFolder(entry.name) == QLatin1String("sounds")
+                    && this->shortName(entry.name) == lump.toUpper())
+                    file = &entry;
+        }
+        if (!file)
+            return true;
+        const auto known = extracted_.constFind(file->name);
+        if (known != extracted_.constEnd()) {
+            *path = known.value();
+            return true;
+        }
+        QByteArray bytes;
+        if (!read(*file, &bytes) || !extract(*file, bytes, path))
+            return false;
+        used_.insert(file->index);
+        extracted_.insert(file->name, *path);
+        return true;
+    }
+
+    static QString shortName(const QString& entryName) { return ::shortName(entryName); }
+
     bool readSounds()
     {
         const Entry* lump = rootLump(QStringLiteral("SNDINFO"));
@@ -322,77 +375,69 @@ private:
         QByteArray text;
         if (!read(*lump, &text))
             return false;
-        const skinarchivelumps::SndInfo info = skinarchivelumps::readSndInfo(text);
-        if (!info.error.isEmpty())
-            return lumpError(*lump, info.error);
-        for (const QString& command : info.otherCommands)
-            r_.leftOut << QStringLiteral("%1: %2").arg(lump->name, command);
+        const SndInfoReader::Reading info = SndInfoReader::read(text);
+        if (!problems(*lump, info.problems))
+            return false;
 
-        QHash<QString, skinarchivelumps::SndInfo::Sound> sounds;
-        for (const auto& sound : info.sounds)
-            sounds.insert(sound.name.toLower(), sound);
+        QHash<QString, QString> lumps;  // lower-cased sound name -> lump
+        for (const auto& definition : info.definitions)
+            lumps.insert(definition.name.toLower(), definition.lump);
+        QHash<QString, QStringList> randoms;
+        for (const auto& random : info.randoms)
+            randoms.insert(random.name.toLower(), random.members);
         QSet<QString> usedSounds;
         QVector<QString> targets(skinproject::soundCategoryCount);
-        for (const auto& alias : info.aliases) {
+        for (const auto& player : info.playerSounds) {
             int category = -1;
             for (int i = 0; i < skinproject::soundCategoryCount; ++i)
                 for (const QString& known : skinproject::soundCategories()[size_t(i)].aliases)
-                    if (alias.alias.compare(known, Qt::CaseInsensitive) == 0)
+                    if (player.sound.compare(known, Qt::CaseInsensitive) == 0)
                         category = i;
-            if (category < 0) {
-                r_.leftOut << QStringLiteral("%1: $playeralias %2").arg(lump->name, alias.alias);
+            if (category < 0 || player.command != QLatin1String("playeralias")) {
+                r_.leftOut << QStringLiteral("%1 line %2: $%3 %4")
+                                  .arg(lump->name)
+                                  .arg(player.line)
+                                  .arg(player.command, player.sound);
                 continue;
             }
             if (targets[category].isEmpty())
-                targets[category] = alias.target.toLower();
+                targets[category] = player.target.toLower();
         }
-        QHash<QString, QString> extracted;  // entry name -> scratch path
+        for (const auto& alias : info.aliases)
+            r_.leftOut << QStringLiteral("%1 line %2: $alias %3")
+                              .arg(lump->name)
+                              .arg(alias.line)
+                              .arg(alias.name);
         for (int i = 0; i < skinproject::soundCategoryCount; ++i) {
             if (targets[i].isEmpty())
                 continue;
-            const QStringList members = info.randoms.contains(targets[i])
-                                            ? info.randoms.value(targets[i])
-                                            : QStringList{targets[i]};
+            const QStringList members =
+                randoms.contains(targets[i]) ? randoms.value(targets[i]) : QStringList{targets[i]};
             QStringList chosen;
-            QStringList lumps;
+            QStringList builtIn;
             for (const QString& member : members) {
-                const auto sound = sounds.constFind(member.toLower());
-                if (sound == sounds.constEnd()) {
+                const auto sound = lumps.constFind(member.toLower());
+                QString path;
+                if (sound != lumps.constEnd() && !soundPath(sound.value(), &path))
+                    return false;
+                if (path.isEmpty()) {
                     r_.leftOut << QStringLiteral("%1: sound %2").arg(lump->name, member);
                     continue;
                 }
                 usedSounds.insert(member.toLower());
-                QString path;
-                const Entry* file = sound->quoted ? entryByPath(sound->lump) : nullptr;
-                if (!sound->quoted)
-                    path = builtInSound(sound->lump);
-                else if (file && extracted.contains(file->name))
-                    path = extracted.value(file->name);
-                else if (file) {
-                    QByteArray bytes;
-                    if (!read(*file, &bytes) || !extract(*file, bytes, &path))
-                        return false;
-                    used_.insert(file->index);
-                    extracted.insert(file->name, path);
-                }
-                if (!r_.error.isEmpty())
-                    return false;
-                if (path.isEmpty()) {
-                    r_.leftOut
-                        << QStringLiteral("%1: sound %2 %3").arg(lump->name, member, sound->lump);
-                    continue;
-                }
                 chosen << path;
-                lumps << (sound->quoted ? QString() : sound->lump);
+                builtIn << (path.startsWith(QDir(scratch_).filePath(QStringLiteral("builtin/")))
+                                ? sound.value()
+                                : QString());
             }
             // The one line "Process Skin" writes for an empty list.
-            if (lumps == QStringList{skinproject::soundCategories()[size_t(i)].defaultLump})
+            if (builtIn == QStringList{skinproject::soundCategories()[size_t(i)].defaultLump})
                 chosen.clear();
             r_.input.sounds[size_t(i)] = chosen;
         }
-        for (const auto& sound : info.sounds)
-            if (!usedSounds.contains(sound.name.toLower()))
-                r_.leftOut << QStringLiteral("%1: sound %2").arg(lump->name, sound.name);
+        for (const auto& definition : info.definitions)
+            if (!usedSounds.contains(definition.name.toLower()))
+                r_.leftOut << QStringLiteral("%1: sound %2").arg(lump->name, definition.name);
         return true;
     }
 
@@ -404,27 +449,26 @@ private:
         QByteArray text;
         if (!read(*lump, &text))
             return false;
-        const skinarchivelumps::Textures textures = skinarchivelumps::readTextures(text);
-        if (!textures.error.isEmpty())
-            return lumpError(*lump, textures.error);
+        const TexturesReader::Reading textures = TexturesReader::read(text);
+        if (!problems(*lump, textures.problems))
+            return false;
         const QString face = r_.input.mugshotSpriteName.toUpper();
         const QStringList suffixes{"ST00", "ST01", "ST02", "GOD0", "DEAD0", "QUAD"};
         for (const auto& definition : textures.definitions) {
             const QString name = definition.name.toUpper();
-            const bool ours = !face.isEmpty() && name.startsWith(face)
-                              && suffixes.contains(name.mid(face.size()))
-                              && definition.type.compare("graphic", Qt::CaseInsensitive) == 0
-                              && definition.patches.size() == 1;
+            const bool ours =
+                !face.isEmpty() && name.startsWith(face) && suffixes.contains(name.mid(face.size()))
+                && definition.kind == QLatin1String("graphic") && definition.patches.size() == 1;
             if (!ours) {
                 r_.leftOut << QStringLiteral("%1: %2 %3")
-                                  .arg(lump->name, definition.type, definition.name);
+                                  .arg(lump->name, definition.kind, definition.name);
                 continue;
             }
             if (!r_.input.mugshotPath.isEmpty())
                 continue;
             for (const Entry& entry : files_)
                 if (topFolder(entry.name) == QLatin1String("graphics")
-                    && shortName(entry.name) == definition.patches.first().toUpper()) {
+                    && shortName(entry.name) == definition.patches.first().name.toUpper()) {
                     QByteArray bytes;
                     if (!read(entry, &bytes) || !extract(entry, bytes, &r_.input.mugshotPath))
                         return false;
@@ -442,7 +486,8 @@ private:
     QList<Entry> files_;  // root lumps and files of the folders a skin uses
     QList<Entry> other_;
     QSet<int> used_;
-    QSet<QString> folders_;  // made in the scratch folder
+    QSet<QString> folders_;              // made in the scratch folder
+    QHash<QString, QString> extracted_;  // entry name -> its scratch copy
 };
 
 }  // namespace

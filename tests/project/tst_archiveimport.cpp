@@ -219,7 +219,7 @@ void TestArchiveImport::editedByHand()
         }
         if (name == "SNDINFO.txt") {
             data.replace("$playeralias", "$PlayerAlias");
-            data.prepend("// sounds\r\n$volume skin/steelfox/land1 0.5\r\n");
+            data.prepend("// sounds\r\n$frobnicate skin/steelfox/land1 0.5\r\n");
         }
         if (name == "TEXTURES.txt")
             data.replace("graphic", "Graphic");
@@ -238,8 +238,10 @@ void TestArchiveImport::editedByHand()
     QVERIFY2(opened.ok, qPrintable(opened.error));
     QStringList leftOut = opened.leftOut;
     leftOut.sort();
-    QCOMPARE(leftOut, (QStringList{"SNDINFO.txt: $volume", "docs/credits.txt", "notes.md",
-                                   "skininfo.TXT: scale = 0.8", "sprites/standing/OTHRA1.png"}));
+    QCOMPARE(leftOut,
+             (QStringList{"SNDINFO.txt line 2: Unknown command $frobnicate: the game ignores it.",
+                          "docs/credits.txt", "notes.md", "skininfo.TXT: scale = 0.8",
+                          "sprites/standing/OTHRA1.png"}));
     QCOMPARE(opened.input.genderWord, QStringLiteral("Female"));
     QCOMPARE(pack(opened.input, "second"), first);
 }
@@ -253,9 +255,9 @@ void TestArchiveImport::refused_data()
     QTest::newRow("cut off") << 1 << "Cannot open '%A': ";
     QTest::newRow("no SKININFO") << 2 << "'%A' holds no SKININFO lump: it is no skin archive.";
     QTest::newRow("SKININFO without '='")
-        << 3 << "Cannot read 'SKININFO.txt' in '%A': line 3: '=' missing after 'sprite'";
+        << 3 << "Cannot read 'SKININFO.txt' in '%A': line 3: Bad format for skin 1: sprite";
     QTest::newRow("SNDINFO with an open string")
-        << 4 << "Cannot read 'SNDINFO.txt' in '%A': line 1: unterminated string";
+        << 4 << "Cannot read 'SNDINFO.txt' in '%A': line 1: The text has an unterminated string.";
 }
 // clang-format on
 

@@ -30,11 +30,16 @@ int main(int, char**)
     QGuiApplication::setDesktopFileName(QStringLiteral(MORVADEL_APP_ID));
 
     // One copy per working folder. The box comes before any window and
-    // before anything in the folder is touched.
+    // before anything in the folder is touched. Without a lock nothing
+    // would keep a second copy from emptying this one's scratch folder.
     const QString folder = QDir::currentPath();
     const FolderLock lock(folder);
     if (lock.state() == FolderLock::State::HeldElsewhere) {
         showError(nullptr, FolderLock::alreadyRunningMessage(folder));
+        return 1;
+    }
+    if (lock.state() == FolderLock::State::Unavailable) {
+        showError(nullptr, lock.errorMessage());
         return 1;
     }
 

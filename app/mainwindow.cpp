@@ -3,12 +3,11 @@
 
 #include "app/cornerplacement.h"
 #include "skin/skininput.h"
+#include "slicer/scratchfolder.h"
 #include "slicer/spritesheetwindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,15 +62,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // Names that begin with a dot are not ours; sub-folders are never made
-    // by the program and stay.
-    QDir scratch(QStringLiteral(".tempassets"));
-    if (scratch.exists()) {
-        const QStringList names =
-            scratch.entryList({QStringLiteral("*")}, QDir::Files | QDir::System, QDir::Name);
-        for (const QString& name : names)
-            QFile::remove(scratch.filePath(name));
-    }
+    // A link in the scratch folder's place leads to a folder of the user's,
+    // which keeps everything but the slicer's own files.
+    scratchfolder::empty(QStringLiteral(".tempassets"));
     event->accept();
 }
 

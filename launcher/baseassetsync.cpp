@@ -15,15 +15,17 @@ const QString BaseAssetSync::manifestName = QStringLiteral(".installed.sha256");
 
 namespace {
 
-// Hex SHA-256 of a file; false when it cannot be read.
-bool checksum(const QString& path, QByteArray* hex)
+// Hex SHA-256 of a file; false with the system's reason, when given a
+// place for it, when the file cannot be read.
+bool checksum(const QString& path, QByteArray* hex, QString* reason = nullptr)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
+        if (reason)
+            *reason = file.errorString();
         return false;
+    }
     *hex = hash.result().toHex();
     return true;
 }
@@ -34,16 +36,6 @@ bool isPlainName(const QString& name)
 {
     return !name.isEmpty() && !name.startsWith(QLatin1Char('.'))
            && !name.contains(QLatin1Char('/'));
-}
-
-QString cannotRead(const QString& path)
-{
-    return QStringLiteral("Cannot read %1.").arg(messagetext::quoted(path));
-}
-
-QString cannotWrite(const QString& path)
-{
-    return QStringLiteral("Cannot write %1.").arg(messagetext::quoted(path));
 }
 
 }  // namespace
@@ -73,8 +65,9 @@ bool BaseAssetSync::run()
                 return false;
             continue;
         }
-        if (!checksum(copy, &current))
-            return fail(cannotRead(copy));
+        QString reason;
+        if (!checksum(copy, &current, &reason))
+            return fail(messagetext::cannotRead(copy, reason));
         if (current == it.value())
             continue;
         const auto record = recorded.constFind(name);
@@ -93,8 +86,10 @@ bool BaseAssetSync::run()
         const QString copy = copies.filePath(it.key());
         QByteArray current;
         if (checksum(copy, &current) && current == it.value()) {
-            if (!QFile::remove(copy))
-                return fail(QStringLiteral("Cannot remove %1.").arg(messagetext::quoted(copy)));
+            QFile file(copy);
+            if (!file.remove())
+                return fail(QStringLiteral("Cannot remove %1: %2.")
+                                .arg(messagetext::quoted(copy), file.errorString()));
             changed_ << it.key();
         }
     }
@@ -115,8 +110,9 @@ bool BaseAssetSync::readInstalled(Manifest* installed)
                         .arg(messagetext::quoted(installedFolder_)));
     for (const QString& name : names) {
         QByteArray hex;
-        if (!checksum(folder.filePath(name), &hex))
-            return fail(cannotRead(folder.filePath(name)));
+        QString reason;
+        if (!checksum(folder.filePath(name), &hex, &reason))
+            return fail(messagetext::cannotRead(folder.filePath(name), reason));
         installed->insert(name, hex);
     }
     return true;
@@ -149,7 +145,7 @@ bool BaseAssetSync::writeManifest(const Manifest& manifest)
     QString reason;
     if (wholefile::write(path, text, &reason))
         return true;
-    return fail(cannotWrite(path));
+    return fail(messagetext::cannotWrite(path, reason));
 }
 
 // Replaces the copy in one step, so that a program started meanwhile or a
@@ -159,12 +155,14 @@ bool BaseAssetSync::copyIn(const QString& name)
     const QString source = QDir(installedFolder_).filePath(name);
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return fail(cannotRead(source));
+        return fail(messagetext::cannotRead(source, in.errorString()));
     const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return fail(messagetext::cannotRead(source, in.errorString()));
     const QString target = QDir(copyFolder_).filePath(name);
     QString reason;
     if (!wholefile::write(target, bytes, &reason))
-        return fail(cannotWrite(target));
+        return fail(messagetext::cannotWrite(target, reason));
     changed_ << name;
     return true;
 }

@@ -7,6 +7,7 @@
 // executable, so that an installation under any prefix, or one staged under
 // DESTDIR, works as it is.
 
+#include "launcher/folderlock.h"
 #include "launcher/workingfolder.h"
 #include "skin/messagetext.h"
 
@@ -79,6 +80,15 @@ int main(int, char**)
     if (location.isEmpty())
         return fail(QStringLiteral("Cannot find the home folder: HOME is not set."), icon);
     WorkingFolder folder(location);
+    if (!folder.create())
+        return fail(folder.errorMessage(), icon);
+    // The lock comes before anything in the folder changes: a copy running
+    // there reads the base assets and must not see them rewritten.
+    FolderLock lock(folder.path());
+    if (lock.state() == FolderLock::State::HeldElsewhere)
+        return fail(FolderLock::alreadyRunningMessage(folder.path()), icon);
+    if (lock.state() == FolderLock::State::Unavailable)
+        return fail(lock.errorMessage(), icon);
     if (!folder.prepare(assets))
         return fail(folder.errorMessage(), icon);
     for (const QString& notice : folder.notices())
@@ -95,6 +105,11 @@ int main(int, char**)
     const QByteArray programName = QFile::encodeName(program);
     char name[] = "morvadel";
     char* const argv[] = {name, nullptr};
+    // The program takes the lock over, so the folder is never unlocked
+    // between here and its own check. Should the hand-on fail, the lock
+    // goes with the exec and the program takes it again at once; only a
+    // launch in that instant could then slip in.
+    lock.handOn();
     ::execv(programName.constData(), argv);
     const int reason = errno;
     return fail(

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 QString WorkingFolder::locate(const QByteArray& xdgDataHome, const QByteArray& home,
@@ -25,6 +27,12 @@ QString WorkingFolder::locate(const QByteArray& xdgDataHome, const QByteArray& h
 }
 
 WorkingFolder::WorkingFolder(QString path) : path_(std::move(path)) {}
+
+bool WorkingFolder::create()
+{
+    error_.clear();
+    return makeFolder(path_);
+}
 
 bool WorkingFolder::prepare(const QString& installedAssets)
 {
@@ -51,8 +59,11 @@ bool WorkingFolder::prepare(const QString& installedAssets)
 
 bool WorkingFolder::makeFolder(const QString& path)
 {
-    if (QDir().mkpath(path))
+    // QDir::mkpath() would not say why it failed.
+    std::error_code failure;
+    std::filesystem::create_directories(QFile::encodeName(path).toStdString(), failure);
+    if (!failure)
         return true;
-    error_ = messagetext::cannotCreateFolder(path);
+    error_ = messagetext::cannotCreateFolder(path, messagetext::systemReason(failure.value()));
     return false;
 }

@@ -18,6 +18,11 @@ public:
 
     QString path() const { return path_; }
 
+    // Creates the folder itself, with its parents, and nothing in it: the
+    // place for the lock that must be held before anything inside changes.
+    // False with errorMessage() set when that fails.
+    bool create();
+
     // Creates the folder with .baseassets/ and .tempassets/ and brings the
     // base assets up to date from installedAssets. False with errorMessage()
     // set when that fails.

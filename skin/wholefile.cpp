@@ -5,25 +5,32 @@
 
 namespace wholefile {
 
-bool write(const QString& path, const QByteArray& bytes, QString* reason)
+namespace {
+
+// A write the disk cuts short reports no error of its own; the next one
+// fails and says why ("No space left on device"). Unbuffered, so that the
+// failure is the system's and not a flush's, which Qt leaves without words.
+bool writeAll(QSaveFile& file, const QByteArray& bytes)
 {
-    // Unbuffered, so that every write reaches the system at once: a write
-    // that a full disk cuts short comes back as a short count with no error,
-    // and only writing the rest gives the system's reason for it.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        *reason = file.errorString();
-        return false;
-    }
-    for (qint64 done = 0; done < bytes.size();) {
+    qint64 done = 0;
+    while (done < bytes.size()) {
         const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0) {
-            *reason = file.errorString();
+        if (written <= 0)
             return false;
-        }
         done += written;
     }
-    if (file.commit())
+    return true;
+}
+
+}  // namespace
+
+bool write(const QString& path, const QByteArray& bytes, QString* reason)
+{
+    // The explicit flush matters: QSaveFile::commit() does not notice when
+    // the last buffered write fails.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(file, bytes)
+        && file.flush() && file.commit())
         return true;
     *reason = file.errorString();
     return false;

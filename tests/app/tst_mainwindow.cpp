@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestMainWindow : public QObject {
@@ -31,6 +32,7 @@ private slots:
     void themeColours();
     void closeEmptiesScratchFolder();
     void closeWithoutScratchFolder();
+    void closeLeavesTheFilesOfALinkedFolder();
 };
 
 void TestMainWindow::initTestCase()
@@ -211,6 +213,34 @@ void TestMainWindow::closeWithoutScratchFolder()
         QVERIFY(window.close());
     }
     QVERIFY(!QFileInfo::exists(".tempassets"));
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+// `ln -s ~/Pictures .tempassets`: the folder is the user's, and closing
+// takes away only what the slicer wrote there.
+void TestMainWindow::closeLeavesTheFilesOfALinkedFolder()
+{
+    WorkDir dir(true, false);
+    QTemporaryDir pictures;
+    const QStringList usersFiles{"holiday.png", "notes.txt", "spritesheet_drawn.png.bak",
+                                 "spritesheet_piece_01.png"};
+    for (const QString& name : usersFiles)
+        QVERIFY(WorkDir::writeFile(pictures.filePath(name), "the user's " + name.toUtf8()));
+    for (const char* name :
+         {"spritesheet_transparent.png", "spritesheet_drawn.png", "spritesheet_bordered.png",
+          "spritesheet_piece_0.png", "spritesheet_piece_7.png"})
+        QVERIFY(WorkDir::writeFile(pictures.filePath(name), "the slicer's"));
+    QVERIFY(QFile::link(pictures.path(), ".tempassets"));
+    ScriptedDialogs dialogs;
+    {
+        MainWindow window;
+        QVERIFY(window.close());
+        QVERIFY(!window.isVisible());
+    }
+    QCOMPARE(QDir(pictures.path()).entryList(QDir::Files, QDir::Name), usersFiles);
+    for (const QString& name : usersFiles)
+        QCOMPARE(WorkDir::readFile(pictures.filePath(name)), "the user's " + name.toUtf8());
+    QVERIFY(QFileInfo(".tempassets").isSymLink());
     QVERIFY(dialogs.shown.isEmpty());
 }
 

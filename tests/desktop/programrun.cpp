@@ -1,8 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/desktop/programrun.h"
 
-ProgramRun::ProgramRun(const QString& folder, const QProcessEnvironment& environment)
+#include <grp.h>
+#include <unistd.h>
+
+// In the child, between fork and exec.
+void ProgramRun::Process::setupChildProcess()
 {
+    if (unprivileged && ::geteuid() == 0
+        && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+        ::_exit(127);
+}
+
+ProgramRun::ProgramRun(const QString& folder, const QProcessEnvironment& environment, User user)
+{
+    process_.unprivileged = user == User::Unprivileged;
     process_.setProcessEnvironment(environment);
     process_.setWorkingDirectory(folder);
     process_.setStandardOutputFile(QProcess::nullDevice());

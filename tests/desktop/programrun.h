@@ -9,7 +9,12 @@
 // The run is ended by its process id when the object goes, if still alive.
 class ProgramRun {
 public:
-    ProgramRun(const QString& folder, const QProcessEnvironment& environment);
+    // Unprivileged: run as user and group 65534 when the test runs as root,
+    // so that permission bits count (the folder must be open to that user).
+    enum class User { Current, Unprivileged };
+
+    ProgramRun(const QString& folder, const QProcessEnvironment& environment,
+               User user = User::Current);
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
@@ -27,5 +32,12 @@ public:
     static QProcessEnvironment offscreen();
 
 private:
-    QProcess process_;
+    class Process : public QProcess {
+    public:
+        bool unprivileged = false;
+
+    protected:
+        void setupChildProcess() override;
+    };
+    Process process_;
 };

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 // The build installed with `cmake --install --prefix /usr` under a DESTDIR
@@ -26,6 +27,8 @@ private slots:
     void manualPageNamesThePrefix();
     void launcherRunsTheProgramInTheWorkingFolder_data();
     void launcherRunsTheProgramInTheWorkingFolder();
+    void secondLaunchLeavesTheRunningCopyAlone();
+    void unusableLockKeepsTheFolderAsItIs();
     void unmakableFolderFailsOnTheTerminal();
     void unmakableFolderShowsABox();
 
@@ -198,6 +201,103 @@ void TestInstallation::launcherRunsTheProgramInTheWorkingFolder()
              launcher.readAllStandardError().right(4000).constData());
 }
 
+// A second `morvadel` while the first copy runs: before the lock it brought
+// the base assets up to date under the running copy. Now it says so and
+// changes nothing; the running copy holds the lock the launcher handed on.
+void TestInstallation::secondLaunchLeavesTheRunningCopyAlone()
+{
+    QTemporaryDir scratch;
+    QProcessEnvironment env = x_->environment(QProcessEnvironment::systemEnvironment());
+    env.insert("XDG_DATA_HOME", scratch.path());
+    const QString folder = scratch.filePath("morvadel");
+    const QString copies = folder + "/.baseassets";
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(installed("bin/morvadel"), QStringList());
+    QVERIFY(first.waitForStarted());
+    const QString window = x_->waitForWindow(first.processId(), "Morvadel");
+    QVERIFY2(!window.isEmpty(), first.readAllStandardError().constData());
+    // The launcher handed its lock on through exec: the program started with
+    // the descriptor named in its environment, open on the lock file.
+    const QList<QByteArray> variables =
+        read(QString("/proc/%1/environ").arg(first.processId())).split('\0');
+    const auto named = std::find_if(variables.cbegin(), variables.cend(), [](const QByteArray& v) {
+        return v.startsWith("MORVADEL_LOCK_FD=");
+    });
+    QVERIFY(named != variables.cend());
+    QCOMPARE(QFile::symLinkTarget(QString("/proc/%1/fd/%2")
+                                      .arg(first.processId())
+                                      .arg(QString::fromLatin1(named->mid(17)))),
+             folder + "/.morvadel.lock");
+    // What a second launch would repair: a copy gone, and gone from the
+    // record of what was installed.
+    QVERIFY(QFile::remove(copies + "/BLS7A1.png"));
+    QByteArray kept;
+    for (const QByteArray& line : read(copies + "/.installed.sha256").split('\n'))
+        if (!line.isEmpty() && !line.endsWith("  BLS7A1.png"))
+            kept += line + '\n';
+    QFile manifest(copies + "/.installed.sha256");
+    QVERIFY(manifest.size() > kept.size());
+    QVERIFY(manifest.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(manifest.write(kept), qint64(kept.size()));
+    manifest.close();
+    const QByteArray recorded = read(copies + "/.installed.sha256");
+
+    // From a terminal: the message there, no box.
+    QProcessEnvironment terminal = env;
+    terminal.remove("DISPLAY");
+    QProcess second;
+    second.setProcessEnvironment(terminal);
+    second.start(installed("bin/morvadel"), QStringList());
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 1);
+    QCOMPARE(second.readAllStandardError(),
+             "morvadel: Morvadel is already running in the folder '" + folder.toUtf8() + "'.\n");
+    QVERIFY(!QFileInfo::exists(copies + "/BLS7A1.png"));
+    QCOMPARE(read(copies + "/.installed.sha256"), recorded);
+    QVERIFY(first.state() == QProcess::Running);
+
+    QVERIFY(x_->requestClose(window));
+    QVERIFY(first.waitForFinished(20000));
+    QCOMPARE(first.exitCode(), 0);
+    // With the first copy gone, the next launch repairs the folder.
+    QProcess third;
+    third.setProcessEnvironment(env);
+    third.start(installed("bin/morvadel"), QStringList());
+    QVERIFY(third.waitForStarted());
+    const QString again = x_->waitForWindow(third.processId(), "Morvadel");
+    QVERIFY2(!again.isEmpty(), third.readAllStandardError().constData());
+    QVERIFY(QFileInfo::exists(copies + "/BLS7A1.png"));
+    QVERIFY(read(copies + "/.installed.sha256") != recorded);
+    QVERIFY(x_->requestClose(again));
+    QVERIFY(third.waitForFinished(20000));
+}
+
+// Something in the lock file's place: the launcher says what and leaves
+// the folder as it is.
+void TestInstallation::unusableLockKeepsTheFolderAsItIs()
+{
+    QTemporaryDir scratch;
+    const QString folder = scratch.filePath("morvadel");
+    QVERIFY(QDir().mkpath(folder + "/.morvadel.lock"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("XDG_DATA_HOME", scratch.path());
+    QProcess launcher;
+    launcher.setProcessEnvironment(env);
+    launcher.start(installed("bin/morvadel"), QStringList());
+    QVERIFY(launcher.waitForFinished(20000));
+    QCOMPARE(launcher.exitCode(), 1);
+    QCOMPARE(launcher.readAllStandardError(), "morvadel: Cannot open the lock file '"
+                                                  + folder.toUtf8()
+                                                  + "/.morvadel.lock': it is a folder.\n");
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{".morvadel.lock"});
+}
+
 void TestInstallation::unmakableFolderFailsOnTheTerminal()
 {
     QTemporaryDir scratch;
@@ -215,7 +315,7 @@ void TestInstallation::unmakableFolderFailsOnTheTerminal()
     QCOMPARE(launcher.exitCode(), 1);
     QCOMPARE(launcher.readAllStandardError(), "morvadel: Cannot create the folder '"
                                                   + blocker.fileName().toUtf8()
-                                                  + "/data/morvadel'.\n");
+                                                  + "/data/morvadel': Not a directory.\n");
 }
 
 void TestInstallation::unmakableFolderShowsABox()
@@ -241,7 +341,7 @@ void TestInstallation::unmakableFolderShowsABox()
     QVERIFY2(launcher.exitStatus() == QProcess::NormalExit && launcher.exitCode() == 1,
              messages.right(4000).constData());
     QVERIFY(messages.contains("morvadel: Cannot create the folder '" + blocker.fileName().toUtf8()
-                              + "/.local/share/morvadel'.\n"));
+                              + "/.local/share/morvadel': Not a directory.\n"));
 }
 
 QTEST_GUILESS_MAIN(TestInstallation)

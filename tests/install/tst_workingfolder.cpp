@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "launcher/baseassetsync.h"
 #include "launcher/workingfolder.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/unprivileged.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 // The user's working folder: where it is, how it is made, and how the copies
 // of the base assets follow upgrades without losing the user's own edits.
@@ -26,6 +29,8 @@ private slots:
     void missingInstalledSetFails();
     void blockedFolderFails_data();
     void blockedFolderFails();
+    void failuresNameTheReason_data();
+    void failuresNameTheReason();
     void noticeNamesBothFiles();
 
 private:
@@ -226,7 +231,74 @@ void TestWorkingFolder::blockedFolderFails_data()
     QTest::newRow("the base assets") << "data/morvadel/.baseassets" << "data/morvadel/.baseassets";
     QTest::newRow("the scratch folder") << "data/morvadel/.tempassets" << "data/morvadel/.tempassets";
 }
+
+void TestWorkingFolder::failuresNameTheReason_data()
+{
+    // What goes wrong, whether the user is unprivileged (65534, permission
+    // bits mean nothing to root), and the message; %1 is the working folder,
+    // %2 the installed set. A file may grow to 64 bytes on the "full disk".
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("unprivileged");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("folder in a read-only folder")
+        << "read-only home" << true
+        << "Cannot create the folder '%1': Permission denied.";
+    QTest::newRow("read-only base asset folder")
+        << "read-only copies" << true << "Cannot write '%1/.baseassets/a.png': Permission denied.";
+    QTest::newRow("unreadable installed file")
+        << "unreadable installed" << true << "Cannot read '%2/a.png': Permission denied.";
+    // RLIMIT_FSIZE fails the write as a full disk does, with its own words.
+    QTest::newRow("full disk, a base asset")
+        << "large asset" << false << "Cannot write '%1/.baseassets/a.png': File too large.";
+    QTest::newRow("full disk, the record of what was installed")
+        << "long manifest" << false
+        << "Cannot write '%1/.baseassets/.installed.sha256': File too large.";
+}
 // clang-format on
+
+void TestWorkingFolder::failuresNameTheReason()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, unprivileged);
+    QFETCH(QString, expected);
+    const QString home = root_->filePath("home");
+    const QString path = home + "/data/morvadel";
+    QVERIFY(QDir().mkpath(home));
+    write(installed() + "/a.png", fault == "large asset" ? QByteArray(1000, 'a') : "a");
+    if (fault == "read-only home")
+        QCOMPARE(::chmod(QFile::encodeName(home).constData(), 0555), 0);
+    if (fault == "read-only copies") {
+        QVERIFY(QDir().mkpath(path + "/.tempassets"));
+        QVERIFY(QDir().mkpath(path + "/.baseassets"));
+        QCOMPARE(::chmod(QFile::encodeName(path + "/.baseassets").constData(), 0555), 0);
+    }
+    if (fault == "unreadable installed")
+        QCOMPARE(::chmod(QFile::encodeName(installed() + "/a.png").constData(), 0), 0);
+    // The unprivileged user may enter and write every folder but the one
+    // made read-only.
+    if (unprivileged)
+        for (const QString& folder : {root_->path(), installed(), home, path})
+            if (QFileInfo(folder).isDir() && !(fault == "read-only home" && folder == home))
+                QVERIFY(Unprivileged::openToAll(folder));
+
+    const auto prepare = [&] {
+        WorkingFolder folder(path);
+        if (folder.prepare(installed()))
+            return QStringLiteral("prepared");
+        return folder.errorMessage();
+    };
+    QString message;
+    if (unprivileged) {
+        message = Unprivileged::run(prepare);
+    } else {
+        const FileSizeLimit fullDisk(64);
+        message = prepare();
+    }
+    QCOMPARE(message, expected.replace("%1", path).replace("%2", installed()));
+    // Nothing half-written is left in the copies' place.
+    QVERIFY(!QFileInfo::exists(path + "/.baseassets/a.png")
+            || read(path + "/.baseassets/a.png") == read(installed() + "/a.png"));
+}
 
 void TestWorkingFolder::blockedFolderFails()
 {
@@ -239,7 +311,7 @@ void TestWorkingFolder::blockedFolderFails()
     WorkingFolder folder(home.filePath("data/morvadel"));
     QVERIFY(!folder.prepare(installed()));
     QCOMPARE(folder.errorMessage(),
-             QString("Cannot create the folder '%1'.").arg(home.filePath(unmade)));
+             QString("Cannot create the folder '%1': Not a directory.").arg(home.filePath(unmade)));
 }
 
 void TestWorkingFolder::noticeNamesBothFiles()

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What closing the window removes from the scratch folder, kept apart from
+// the window so that the rule is tested without one.
+#pragma once
+
+#include <QString>
+
+namespace scratchfolder {
+
+// The names the slicer itself writes into the scratch folder: the three
+// scratch sheets and spritesheet_piece_<n>.png, n written as a pick writes
+// it (decimal, without leading zeros).
+bool isSlicerFile(const QString& name);
+
+// Empties the scratch folder at close. A folder of the program's own loses
+// every file whose name does not begin with a dot. A symbolic link in its
+// place leads to a folder of the user's (a pictures folder, say), which
+// loses only the files the slicer wrote. Sub-folders, files that cannot be
+// removed and a missing folder are left as they are.
+void empty(const QString& folder);
+
+}  // namespace scratchfolder

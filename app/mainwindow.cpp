@@ -51,6 +51,7 @@ MainWindow::MainWindow()
     buildFileMenu();
     connectImportCommands();
     connectCheckCommands();
+    connectProjectCommands();
 
     placeAtCorner(this);
     show();
@@ -60,6 +61,10 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (!settleUnsavedChanges()) {
+        event->ignore();
+        return;
+    }
     // A link in the scratch folder's place leads to a folder of the user's,
     // which keeps everything but the slicer's own files.
     scratchfolder::empty(QStringLiteral(".tempassets"));

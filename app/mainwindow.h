@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,7 @@ class QRadioButton;
 class QSlider;
 class QVBoxLayout;
 class SpritesheetWindow;
+class QTemporaryDir;
 
 // The one window of the program. It holds the skin project as plain members
 // beside its widgets; each operation reads the widgets, asks the rules in
@@ -92,6 +94,22 @@ public:
     // "Check Skin Archive…": picks an archive and shows what the game would
     // find in it.
     void checkSkinArchive();
+    // The "File" menu's project commands. The ones that ask first return
+    // false when the user cancelled or the command failed.
+    void openProject();
+    bool openProjectFile(const QString& path);
+    bool saveProject();
+    bool saveProjectAs();
+    bool saveProjectTo(const QString& path);
+    void openSkinArchive();
+    bool openSkinArchiveFile(const QString& path);
+    // Shows a whole project in the form, the frame list and the preview.
+    void showSkinInput(const SkinInput& input);
+    // Changes since the project was last saved or opened.
+    bool projectModified() const;
+    // Asks whether to save unsaved changes; false: the user cancelled.
+    bool settleUnsavedChanges();
+    void updateRecentProjectsMenu();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -111,6 +129,10 @@ private:
     bool offsetsPreviewEvent(QEvent* event);
     bool windowDropEvent(QEvent* event);
     void connectCheckCommands();
+    void connectProjectCommands();
+    void updateModifiedMark();
+    void showProjectFile(const QString& path);
+    void rememberRecentProject(const QString& path);
 
 public:
     // Frame of the window.
@@ -245,6 +267,12 @@ public:
     QAction* checkSkinArchiveAction = nullptr;
     QMenu* recentProjectsMenu = nullptr;
     QAction* quitAction = nullptr;
+
+    // The project file: empty until saved or opened; the project as it was
+    // then; an opened archive's files until the project is saved.
+    QString projectFilePath;
+    SkinInput savedProject;
+    QSharedPointer<QTemporaryDir> projectScratch;
 
     // Spritesheet row.
     QLabel* spritesheetLabel = nullptr;

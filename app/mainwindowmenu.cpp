@@ -8,6 +8,17 @@
 #include <QMenu>
 #include <QMenuBar>
 
+namespace {
+
+// The platform's key for a command; where it has none (some desktops know
+// no key for quitting or saving under a new name), the usual one.
+QKeySequence standardOr(QKeySequence::StandardKey key, int fallback)
+{
+    return QKeySequence::keyBindings(key).isEmpty() ? QKeySequence(fallback) : QKeySequence(key);
+}
+
+}  // namespace
+
 void MainWindow::buildFileMenu()
 {
     fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
@@ -17,7 +28,8 @@ void MainWindow::buildFileMenu()
     saveProjectAction = fileMenu->addAction(QStringLiteral("&Save Project"));
     saveProjectAction->setShortcut(QKeySequence::Save);
     saveProjectAsAction = fileMenu->addAction(QStringLiteral("Save Project &As…"));
-    saveProjectAsAction->setShortcut(QKeySequence::SaveAs);
+    saveProjectAsAction->setShortcut(
+        standardOr(QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     fileMenu->addSeparator();
     openSkinArchiveAction = fileMenu->addAction(QStringLiteral("Open Skin &Archive…"));
     importSpritesAction = fileMenu->addAction(QStringLiteral("&Import Sprites…"));
@@ -25,7 +37,7 @@ void MainWindow::buildFileMenu()
     checkSkinArchiveAction = fileMenu->addAction(QStringLiteral("&Check Skin Archive…"));
     fileMenu->addSeparator();
     quitAction = fileMenu->addAction(QStringLiteral("&Quit"));
-    quitAction->setShortcut(QKeySequence::Quit);
+    quitAction->setShortcut(standardOr(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q));
     quitAction->setMenuRole(QAction::QuitRole);
     connect(quitAction, &QAction::triggered, this, &QWidget::close);
 }

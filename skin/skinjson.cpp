@@ -28,6 +28,7 @@ const QString baseAssetsPrefix = QStringLiteral(".baseassets/");
 
 struct Context {
     QString folder;
+    QString baseAssets;
     Reading* reading;
     QSet<QString> givenSlots;  // "A0.standing"
 };
@@ -75,7 +76,13 @@ bool readPath(Context& c, const QJsonValue& value, const QString& place, QString
         return false;
     if (path.isEmpty())
         return fail(c, place, QStringLiteral("expected a path, not an empty string"));
-    *out = QDir(c.folder).filePath(QDir::fromNativeSeparators(path));
+    path = QDir::fromNativeSeparators(path);
+    if (path.startsWith(baseAssetsPrefix))
+        *out = baseAssetPath(path, c.baseAssets);
+    else if (QDir::isRelativePath(path))
+        *out = QDir::cleanPath(QDir(c.folder).filePath(path));
+    else
+        *out = path;
     return true;
 }
 
@@ -304,7 +311,7 @@ Reading read(const QByteArray& json, const QString& folder, const QString& baseA
         paths.first = baseAssetPath(paths.first, baseAssets);
         paths.second = baseAssetPath(paths.second, baseAssets);
     }
-    Context c{folder, &reading, {}};
+    Context c{folder, baseAssets, &reading, {}};
 
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
@@ -323,6 +330,100 @@ Reading read(const QByteArray& json, const QString& folder, const QString& baseA
     reading.paths = pathsInCheckOrder(c);
     reading.ok = true;
     return reading;
+}
+
+namespace {
+
+struct Writer {
+    QDir folder;
+    QString baseAssetsFolder;  // with a '/' at its end
+
+    // A file that shares no folder with the project but the root (a
+    // system-wide sound, a file on another drive) stays where it is when the
+    // project moves: it is written absolute.
+    bool sameTopFolder(const QString& absolute) const
+    {
+        const auto top = [](const QString& path) {
+            return QDir::cleanPath(path).section(QLatin1Char('/'), 0, 1);
+        };
+        return top(absolute) == top(folder.absolutePath());
+    }
+
+    // The text read() turns back into `path` exactly; relative where that
+    // is possible.
+    QString pathText(const QString& path) const
+    {
+        if (path.startsWith(baseAssetsFolder)) {
+            const QString text = baseAssetsPrefix + path.mid(baseAssetsFolder.size());
+            if (baseAssetPath(text, baseAssetsFolder) == path)
+                return text;
+        }
+        const QString absolute =
+            QDir::isRelativePath(path) ? QDir::current().absoluteFilePath(path) : path;
+        const QString relative = folder.relativeFilePath(absolute);
+        if (QDir::isRelativePath(relative) && !relative.startsWith(baseAssetsPrefix)
+            && sameTopFolder(absolute) && QDir::cleanPath(folder.filePath(relative)) == absolute)
+            return relative;
+        return absolute;
+    }
+};
+
+QJsonArray offsetValue(const SpriteOffset& offset)
+{
+    return QJsonArray{offset.x, offset.y};
+}
+
+}  // namespace
+
+QByteArray write(const SkinInput& input, const QString& folder, const QString& baseAssets)
+{
+    const Writer writer{QDir(folder), QDir(baseAssets).path() + QLatin1Char('/')};
+    QJsonObject root;
+    root.insert(QStringLiteral("authorName"), input.authorName);
+    root.insert(QStringLiteral("displayName"), input.displayName);
+    root.insert(QStringLiteral("spriteName"), input.spriteName);
+    root.insert(QStringLiteral("crouchSpriteName"), input.crouchSpriteName);
+    root.insert(QStringLiteral("className"), input.className);
+    root.insert(QStringLiteral("gender"), input.genderWord);
+    root.insert(QStringLiteral("mugshotSpriteName"), input.mugshotSpriteName);
+    root.insert(QStringLiteral("mugshot"),
+                input.mugshotPath.isEmpty() ? QString() : writer.pathText(input.mugshotPath));
+    root.insert(QStringLiteral("frames"), input.frames.join(QString()));
+    root.insert(QStringLiteral("rotations"), input.rotationMode);
+    root.insert(QStringLiteral("invert"), input.invert);
+
+    QJsonObject sounds;
+    for (size_t category = 0; category < soundKeys.size(); ++category) {
+        if (input.sounds[category].isEmpty())
+            continue;
+        QJsonArray list;
+        for (const QString& path : input.sounds[category])
+            list.append(writer.pathText(path));
+        sounds.insert(soundKeys[category], list);
+    }
+    root.insert(QStringLiteral("sounds"), sounds);
+
+    // Only what differs from the start grid, so that a description stays
+    // short enough to read and to keep in a repository.
+    const SkinGrid start = skinproject::defaultGrid();
+    QJsonObject sprites;
+    for (auto it = input.grid.begin(); it != input.grid.end(); ++it) {
+        const SpritePaths startPaths = start.value(it.key());
+        QJsonObject entry;
+        if (it.value().first != baseAssetPath(startPaths.first, baseAssets))
+            entry.insert(QStringLiteral("standing"), writer.pathText(it.value().first));
+        if (it.value().second != baseAssetPath(startPaths.second, baseAssets))
+            entry.insert(QStringLiteral("crouching"), writer.pathText(it.value().second));
+        const OffsetPair offsets = input.offsets.value(it.key());
+        if (offsets[0])
+            entry.insert(QStringLiteral("standingOffset"), offsetValue(*offsets[0]));
+        if (offsets[1])
+            entry.insert(QStringLiteral("crouchingOffset"), offsetValue(*offsets[1]));
+        if (!entry.isEmpty())
+            sprites.insert(it.key(), entry);
+    }
+    root.insert(QStringLiteral("sprites"), sprites);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
 QString placeOf(const Reading& reading, const QString& checkText)

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "skin/skinjson.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 // Reading a skin description: what each key sets, what is left at the
@@ -15,6 +18,9 @@ private slots:
     void placesOfPaths();
     void errors_data();
     void errors();
+    void roundTrip_data();
+    void roundTrip();
+    void writtenPaths();
 };
 
 namespace {
@@ -83,7 +89,8 @@ void TestSkinJson::everyKey()
     QCOMPARE(in.invert, true);
     QCOMPARE(in.frames, (QStringList{"A", "C", "[", "^"}));  // sorted by character code
     QCOMPARE(in.sounds[0], QStringList{"/abs/step.wav"});
-    QCOMPARE(in.sounds[5], (QStringList{folder + "/a.ogg", folder + "/../b.mp3"}));
+    // Relative paths are taken from the description's folder, ".." resolved.
+    QCOMPARE(in.sounds[5], (QStringList{folder + "/a.ogg", "/mods/b.mp3"}));
     for (int category : {1, 2, 3, 4, 6, 7})
         QVERIFY(in.sounds[size_t(category)].isEmpty());
     QCOMPARE(in.grid.value("C4"), SpritePaths(folder + "/s.png", folder + "/c.png"));
@@ -225,6 +232,107 @@ void TestSkinJson::errors()
     const skinjson::Reading reading = read(json);
     QVERIFY(!reading.ok);
     QCOMPARE(reading.error, error);
+}
+
+Q_DECLARE_METATYPE(SkinInput)
+
+void TestSkinJson::roundTrip_data()
+{
+    QTest::addColumn<SkinInput>("input");
+    QTest::addColumn<QString>("baseAssets");
+
+    const auto startInput = [](const QString& base) {
+        SkinInput in = read("{}").input;
+        for (SpritePaths& paths : in.grid) {
+            paths.first = skinjson::baseAssetPath(
+                paths.first.replace(baseAssets + "/", ".baseassets/"), base);
+            paths.second = skinjson::baseAssetPath(
+                paths.second.replace(baseAssets + "/", ".baseassets/"), base);
+        }
+        in.className = "Megaman";
+        return in;
+    };
+    QTest::newRow("start values") << startInput(baseAssets) << baseAssets;
+    QTest::newRow("start values, window's base assets")
+        << startInput(".baseassets") << QStringLiteral(".baseassets");
+
+    SkinInput full = startInput(baseAssets);
+    full.authorName = "Grimblewick";
+    full.displayName = "Steel Fox";
+    full.spriteName = "STFX";
+    full.crouchSpriteName = "STFC";
+    full.className = "Proto\"man";
+    full.genderWord = "Other";
+    full.mugshotSpriteName = "FCE";
+    full.mugshotPath = folder + "/faces/MUGSHOT1.png";
+    full.frames = QStringList{"A", "C", "Z", "[", "]", "^"};
+    full.rotationMode = 8;
+    full.invert = true;
+    full.sounds[0] = QStringList{"/abs/step.wav", folder + "/audio/boots.wav"};
+    full.sounds[2] = QStringList{"/stock/MEGAPAIN.wav", "/mods/shared/ouch.ogg", "/abs/step.wav"};
+    full.sounds[7] = QStringList{folder + "/blues-files/sounds/yell.mp3"};
+    full.grid["A0"] = {folder + "/blues-files/A0-standing.png", "/elsewhere/c.png"};
+    full.grid["^7"].second = folder + "/blues-files/^7-crouching.png";
+    // A placeholder in another slot than its own.
+    full.grid["C3"].first = baseAssets + "/BLS7S1.png";
+    full.offsets["A0"] = {SpriteOffset{16, 39}, SpriteOffset{-32767, 32767}};
+    full.offsets["Z5"][1] = SpriteOffset{0, 0};
+    QTest::newRow("every field") << full << baseAssets;
+
+    SkinInput odd = startInput(".baseassets");
+    odd.displayName = "Ünïcode  name";
+    odd.genderWord = "Female";
+    odd.rotationMode = 1;
+    odd.frames.clear();
+    odd.mugshotPath = "/faces/with space/MUG SHOT.png";
+    // Paths the reader could not give back in relative form stay absolute.
+    odd.grid["B2"].first = "/mods/blues/./dotted/../b.png";
+    odd.grid["B2"].second = folder + "/.baseassets/not-a-placeholder.png";
+    odd.sounds[3] = QStringList{"/"};
+    odd.offsets["B2"][0] = SpriteOffset{-1, -1};
+    QTest::newRow("odd paths, no frames") << odd << QStringLiteral(".baseassets");
+}
+
+void TestSkinJson::roundTrip()
+{
+    QFETCH(SkinInput, input);
+    QFETCH(QString, baseAssets);
+    const QByteArray json = skinjson::write(input, folder, baseAssets);
+    const skinjson::Reading reading = skinjson::read(json, folder, baseAssets);
+    QVERIFY2(reading.ok, qPrintable(reading.error + "\n" + json));
+    if (reading.input != input) {
+        for (auto it = input.grid.begin(); it != input.grid.end(); ++it)
+            QCOMPARE(reading.input.grid.value(it.key()), it.value());
+        QCOMPARE(reading.input.sounds, input.sounds);
+        QCOMPARE(reading.input.mugshotPath, input.mugshotPath);
+        QFAIL("read(write(input)) differs from input");
+    }
+    // Writing what was read gives the same file again.
+    QCOMPARE(skinjson::write(reading.input, folder, baseAssets), json);
+}
+
+void TestSkinJson::writtenPaths()
+{
+    SkinInput in = read("{}").input;
+    in.mugshotPath = folder + "/faces/MUGSHOT1.png";
+    in.sounds[1] = QStringList{"/mods/shared/land.wav", "/abs/step.wav"};
+    in.grid["A0"].first = folder + "/blues-files/A0-standing.png";
+    in.grid["B1"].second = baseAssets + "/BLSCS1.png";
+    in.offsets["H7"][0] = SpriteOffset{3, -4};
+    const QJsonObject root =
+        QJsonDocument::fromJson(skinjson::write(in, folder, baseAssets)).object();
+    QCOMPARE(root.value("mugshot").toString(), QStringLiteral("faces/MUGSHOT1.png"));
+    QCOMPARE(root.value("sounds").toObject().value("hland").toArray(),
+             (QJsonArray{"../shared/land.wav", "/abs/step.wav"}));
+    QCOMPARE(root.value("sounds").toObject().keys(), QStringList{"hland"});
+    // Slots holding their start image are left out.
+    const QJsonObject sprites = root.value("sprites").toObject();
+    QCOMPARE(sprites.keys(), (QStringList{"A0", "B1", "H7"}));
+    QCOMPARE(sprites.value("A0").toObject(),
+             (QJsonObject{{"standing", "blues-files/A0-standing.png"}}));
+    QCOMPARE(sprites.value("B1").toObject(),
+             (QJsonObject{{"crouching", ".baseassets/BLSCS1.png"}}));
+    QCOMPARE(sprites.value("H7").toObject(), (QJsonObject{{"standingOffset", QJsonArray{3, -4}}}));
 }
 
 QTEST_GUILESS_MAIN(TestSkinJson)

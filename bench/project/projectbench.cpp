@@ -1,0 +1,210 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A full skin project (29 frames x 8 angles x 2 postures = 464 sprites of
+// 48 x 64, 16 sounds of 100 KB, a mugshot, all picked into the scratch
+// folder) measured three ways, each beside its floor in the same run:
+//   Save              against copying the same files with QFile::copy;
+//   Open Project      to the window showing it (offscreen), in seconds;
+//   Open Skin Archive against reading every entry of the archive with
+//                     libzip alone.
+// Medians of alternating rounds and their ratios are printed.
+
+#include "app/mainwindow.h"
+#include "packager/skinpackager.h"
+#include "project/archiveimport.h"
+#include "project/projectfiles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int rounds = 9;
+
+QString abs(const QString& path)
+{
+    return QDir::current().absoluteFilePath(path);
+}
+
+SkinInput prepareProject()
+{
+    QRandomGenerator random(20261217);
+    QDir().mkpath(".tempassets");
+    QDir().mkpath(".baseassets");
+    SkinInput input;
+    input.displayName = "Bench";
+    input.spriteName = "BNCH";
+    input.crouchSpriteName = "BNCC";
+    input.mugshotSpriteName = "FCE";
+    input.rotationMode = 8;
+    input.frames.clear();
+    for (const QChar frame : skinproject::frameCharacters)
+        input.frames << QString(frame);
+    int n = 0;
+    for (auto it = input.grid.begin(); it != input.grid.end(); ++it) {
+        for (QString* slot : {&it->first, &it->second}) {
+            QImage image(48, 64, QImage::Format_RGBA8888);
+            image.fill(Qt::transparent);
+            const QRgb colour = random.generate() | 0xff000000u;
+            for (int y = 8; y < 64; ++y)
+                for (int x = 8 + y % 5; x < 40; ++x)
+                    image.setPixel(
+                        x, y, (random.bounded(6) == 0) ? random.generate() | 0xff000000u : colour);
+            *slot = QStringLiteral(".tempassets/spritesheet_piece_%1.png").arg(n++);
+            image.save(*slot, "PNG");
+        }
+    }
+    for (int i = 0; i < 16; ++i) {
+        QByteArray bytes(100 * 1024, '\0');
+        random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+        const QString path = abs(QStringLiteral(".tempassets/sound%1.ogg").arg(i));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        input.sounds[size_t(i % skinproject::soundCategoryCount)] << path;
+    }
+    QImage face(32, 32, QImage::Format_RGBA8888);
+    face.fill(Qt::red);
+    input.mugshotPath = abs(".tempassets/MUGSHOT1.png");
+    face.save(input.mugshotPath, "PNG");
+    return input;
+}
+
+QStringList ownedFilesOf(const SkinInput& input)
+{
+    QStringList files;
+    for (const SpritePaths& paths : input.grid)
+        files << abs(paths.first) << abs(paths.second);
+    for (const auto& list : input.sounds)
+        files += list;
+    files << input.mugshotPath;
+    files.removeDuplicates();
+    return files;
+}
+
+bool copyWithQt(const QStringList& files, const QString& folder)
+{
+    QDir().mkpath(folder);
+    for (const QString& file : files)
+        if (!QFile::copy(file, folder + '/' + QFileInfo(file).fileName()))
+            return false;
+    return true;
+}
+
+bool readWithLibzip(const QString& archive)
+{
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error);
+    if (!zip)
+        return false;
+    std::vector<char> buffer(1 << 20);
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    bool ok = true;
+    for (zip_int64_t i = 0; i < count && ok; ++i) {
+        zip_file_t* file = zip_fopen_index(zip, zip_uint64_t(i), 0);
+        if (!file) {
+            ok = false;
+            break;
+        }
+        while (zip_fread(file, buffer.data(), buffer.size()) > 0) {
+        }
+        zip_fclose(file);
+    }
+    zip_discard(zip);
+    return ok;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double timed(const std::function<bool()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (!work()) {
+        std::fprintf(stderr, "a measured step failed\n");
+        std::exit(1);
+    }
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QTemporaryDir work;
+    QDir::setCurrent(work.path());
+
+    const SkinInput project = prepareProject();
+    const QStringList owned{abs(".tempassets")};
+    const QStringList files = ownedFilesOf(project);
+
+    // Save against QFile::copy of the same files, each into a new folder.
+    std::vector<double> save, copy;
+    for (int round = 0; round < rounds; ++round) {
+        const QString json = abs(QStringLiteral("save%1/bench.json").arg(round));
+        QDir().mkpath(QFileInfo(json).absolutePath());
+        save.push_back(timed([&] {
+            return ProjectFiles::save(project, json, QStringLiteral(".baseassets"), owned).ok;
+        }));
+        copy.push_back(
+            timed([&] { return copyWithQt(files, abs(QStringLiteral("copy%1").arg(round))); }));
+    }
+
+    // Open Project: two copies of the saved project, opened in turn, so
+    // that every open changes the whole window.
+    std::vector<double> open;
+    {
+        MainWindow window;
+        for (int round = 0; round < rounds; ++round) {
+            const QString json = abs(QStringLiteral("save%1/bench.json").arg(round % 2));
+            open.push_back(timed([&] {
+                const bool ok = window.openProjectFile(json);
+                QApplication::processEvents();
+                return ok;
+            }));
+        }
+    }
+
+    // Open Skin Archive against reading the entries with libzip alone.
+    const QString archive = abs("bench-skin.pk3");
+    if (!SkinPackager::package(project, archive, abs("staging")).ok) {
+        std::fprintf(stderr, "packaging failed\n");
+        return 1;
+    }
+    std::vector<double> import, read;
+    for (int round = 0; round < rounds; ++round) {
+        const QString scratch = abs(QStringLiteral("scratch%1").arg(round));
+        QDir().mkpath(scratch);
+        import.push_back(timed([&] { return ArchiveImport::open(archive, scratch).ok;
+    }));
+    read.push_back(timed([&] { return readWithLibzip(archive); }));
+}
+
+std::printf("project bench: %d sprites, %d sounds, a mugshot; medians of %d rounds\n", 464, 16,
+            rounds);
+std::printf("  Save                %8.1f ms   QFile::copy %8.1f ms   ratio %.2f (target <= 1.5)\n",
+            median(save) * 1e3, median(copy) * 1e3, median(save) / median(copy));
+std::printf("  Open Project        %8.1f ms   (target <= 300 ms)\n", median(open) * 1e3);
+std::printf("  Open Skin Archive   %8.1f ms   libzip read %8.1f ms   ratio %.2f (target <= 1.5)\n",
+            median(import) * 1e3, median(read) * 1e3, median(import) / median(read));
+return 0;
+}

@@ -1,0 +1,299 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Saving a skin project with the files it owns; see projectfiles.h.
+#include "project/projectfiles.h"
+
+#include "packager/filecopy.h"
+#include "skin/messagetext.h"
+#include "skin/skinjson.h"
+#include "skin/wholefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QTemporaryFile>
+
+const QString ProjectFiles::writtenListName = QStringLiteral(".morvadel-written");
+
+namespace {
+
+bool isInside(const QString& absolutePath, const QString& folder)
+{
+    return !folder.isEmpty() && absolutePath.startsWith(folder + QLatin1Char('/'));
+}
+
+QString absolute(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// One save in progress: what it copied and created, to take back on failure.
+class Save {
+public:
+    Save(const QString& filesFolder, const QString& baseAssets, const QStringList& ownedFolders)
+        : filesFolder_(filesFolder), baseAssetsFolder_(QDir(baseAssets).path() + QLatin1Char('/'))
+    {
+        for (const QString& folder : ownedFolders)
+            if (!folder.isEmpty())
+                owned_ << absolute(folder);
+    }
+
+    // Where `path` is named by the saved project. `name` is its stable name
+    // in the files folder should the project own it.
+    QString place(const QString& path, const QString& name)
+    {
+        if (path.startsWith(baseAssetsFolder_) || path.isEmpty())
+            return path;
+        const QString source = absolute(path);
+        if (isInside(source, filesFolder_))
+            return source;
+        bool owned = false;
+        for (const QString& folder : owned_)
+            owned = owned || isInside(source, folder);
+        if (!owned)
+            return source;
+        const auto known = targets_.constFind(source);
+        if (known != targets_.constEnd())
+            return known.value();
+        const QString target = freeName(name);
+        targets_.insert(source, target);
+        copies_.append({source, target});
+        return target;
+    }
+
+    bool copyAll(QString* error)
+    {
+        QByteArray buffer(copyChunk, Qt::Uninitialized);
+        for (const auto& [source, target] : copies_) {
+            if (!makeFolder(QFileInfo(target).absolutePath(), error))
+                return false;
+            const bool ok = copy(source, target, &buffer, error);
+            copied_ << target;  // a part of it may be there
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+
+    // Takes back what this save wrote, newest first.
+    void undo()
+    {
+        for (const QString& file : copied_)
+            QFile::remove(file);
+        for (auto it = createdFolders_.crbegin(); it != createdFolders_.crend(); ++it)
+            QDir().rmdir(*it);
+    }
+
+    QStringList copiedNames() const
+    {
+        QStringList names;
+        for (const QString& file : copied_)
+            names << QDir(filesFolder_).relativeFilePath(file);
+        return names;
+    }
+
+private:
+    static constexpr int copyChunk = 256 * 1024;
+
+    // The bytes only: a project's copy is a new file of this save, its
+    // times those of the save. Never over a file that is there.
+    static bool copy(const QString& source, const QString& target, QByteArray* buffer,
+                     QString* error)
+    {
+        QFile in(source);
+        if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            *error = messagetext::cannotRead(source, in.errorString());
+            return false;
+        }
+        QFile out(target);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            *error = messagetext::cannotWrite(target, out.errorString());
+            return false;
+        }
+        for (;;) {
+            const qint64 got = in.read(buffer->data(), buffer->size());
+            if (got < 0) {
+                *error = messagetext::cannotRead(source, in.errorString());
+                return false;
+            }
+            if (got == 0)
+                break;
+            if (!FileCopy::writeAll(out, buffer->constData(), got)) {
+                *error = messagetext::cannotWrite(target, out.errorString());
+                return false;
+            }
+        }
+        out.close();
+        if (out.error() != QFileDevice::NoError) {
+            *error = messagetext::cannotWrite(target, out.errorString());
+            return false;
+        }
+        return true;
+    }
+
+    // "A0-standing.png", else "A0-standing-2.png", ...; "sounds/x.wav", else
+    // "sounds/2/x.wav", ...: a sound or mugshot keeps its file name, which
+    // the archive uses.
+    QString freeName(const QString& name)
+    {
+        const bool keepFileName = name.contains(QLatin1Char('/'));
+        for (int n = 1;; ++n) {
+            QString candidate = name;
+            if (n > 1 && keepFileName)
+                candidate = name.section(QLatin1Char('/'), 0, -2) + QStringLiteral("/%1/").arg(n)
+                            + name.section(QLatin1Char('/'), -1);
+            else if (n > 1)
+                candidate = QFileInfo(name).completeBaseName() + QStringLiteral("-%1.").arg(n)
+                            + QFileInfo(name).suffix();
+            const QString path = filesFolder_ + QLatin1Char('/') + candidate;
+            // Case folded: the folder may live on a file system that does.
+            if (!taken_.contains(path.toLower()) && !QFileInfo::exists(path)) {
+                taken_.insert(path.toLower());
+                return path;
+            }
+        }
+    }
+
+    bool makeFolder(const QString& folder, QString* error)
+    {
+        if (knownFolders_.contains(folder))
+            return true;
+        if (QFileInfo(folder).isDir()) {
+            knownFolders_.insert(folder);
+            return true;
+        }
+        if (!makeFolder(QFileInfo(folder).absolutePath(), error))
+            return false;
+        if (!QDir().mkdir(folder)) {
+            *error = messagetext::cannotCreateFolder(folder, messagetext::systemReason(errno));
+            return false;
+        }
+        createdFolders_ << folder;
+        knownFolders_.insert(folder);
+        return true;
+    }
+
+    QString filesFolder_;
+    QString baseAssetsFolder_;
+    QStringList owned_;
+    QHash<QString, QString> targets_;  // source -> copy
+    QList<std::pair<QString, QString>> copies_;
+    QStringList copied_;
+    QStringList createdFolders_;
+    QSet<QString> knownFolders_;
+    QSet<QString> taken_;  // names given in this save, lower case
+};
+
+QStringList readWrittenList(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Every path of the project, for the files folder's tidy-up.
+QSet<QString> namedPaths(const SkinInput& in)
+{
+    QSet<QString> named{in.mugshotPath};
+    for (const SpritePaths& paths : in.grid)
+        named << paths.first << paths.second;
+    for (const QStringList& list : in.sounds)
+        for (const QString& path : list)
+            named << path;
+    return named;
+}
+
+// After the new JSON is in place: files this program wrote that the project
+// no longer names go, with the folders that held only them.
+void tidyUp(const QString& filesFolder, const QStringList& copied, const SkinInput& saved)
+{
+    const QDir folder(filesFolder);
+    const QString listPath = folder.filePath(ProjectFiles::writtenListName);
+    const QSet<QString> named = namedPaths(saved);
+    QStringList written;
+    QStringList candidates = readWrittenList(listPath) + copied;
+    candidates.removeDuplicates();
+    if (candidates.isEmpty())
+        return;  // nothing of this program's there
+    for (const QString& name : candidates) {
+        const QString path = QDir::cleanPath(folder.filePath(name));
+        if (!isInside(path, filesFolder))
+            continue;  // a list edited by hand names nothing outside
+        if (named.contains(path)) {
+            written << name;
+            continue;
+        }
+        QFile::remove(path);
+        for (QString parent = QFileInfo(path).absolutePath(); isInside(parent, filesFolder);
+             parent = QFileInfo(parent).absolutePath())
+            if (!QDir().rmdir(parent))
+                break;
+    }
+    if (written.isEmpty()) {
+        QFile::remove(listPath);
+        QDir().rmdir(filesFolder);
+        return;
+    }
+    if (written == readWrittenList(listPath))
+        return;
+    // Losing the list costs only a tidy-up later; the save itself is done.
+    QString ignored;
+    wholefile::write(listPath, written.join(QLatin1Char('\n')).toUtf8() + '\n', &ignored);
+}
+
+}  // namespace
+
+QString ProjectFiles::filesFolder(const QString& jsonPath)
+{
+    const QFileInfo json(absolute(jsonPath));
+    return json.absolutePath() + QLatin1Char('/') + json.completeBaseName()
+           + QStringLiteral("-files");
+}
+
+ProjectFiles::Saved ProjectFiles::save(const SkinInput& input, const QString& jsonPath,
+                                       const QString& baseAssets, const QStringList& ownedFolders)
+{
+    Saved result;
+    const QString json = absolute(jsonPath);
+    const QString folder = filesFolder(json);
+    Save save(folder, baseAssets, ownedFolders);
+
+    SkinInput& out = result.input;
+    out = input;
+    out.mugshotPath = save.place(
+        input.mugshotPath, QStringLiteral("mugshot/") + skinproject::fileNameOf(input.mugshotPath));
+    for (auto it = out.grid.begin(); it != out.grid.end(); ++it) {
+        it.value().first = save.place(it.value().first, it.key() + QStringLiteral("-standing.png"));
+        it.value().second =
+            save.place(it.value().second, it.key() + QStringLiteral("-crouching.png"));
+    }
+    for (QStringList& list : out.sounds)
+        for (QString& path : list)
+            path = save.place(path, QStringLiteral("sounds/") + skinproject::fileNameOf(path));
+
+    // A folder the JSON cannot be written into stops the save before
+    // anything is copied, with the system's reason.
+    {
+        QTemporaryFile probe(json + QStringLiteral(".XXXXXX"));
+        if (!probe.open()) {
+            result.error = messagetext::cannotWrite(json, probe.errorString());
+            return result;
+        }
+    }
+    if (!save.copyAll(&result.error)) {
+        save.undo();
+        return result;
+    }
+    QString reason;
+    if (!wholefile::write(json, skinjson::write(out, QFileInfo(json).absolutePath(), baseAssets),
+                          &reason)) {
+        save.undo();
+        result.error = messagetext::cannotWrite(json, reason);
+        return result;
+    }
+    tidyUp(folder, save.copiedNames(), out);
+    result.ok = true;
+    return result;
+}

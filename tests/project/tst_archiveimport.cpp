@@ -1,0 +1,292 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A skin archive opened as a project and packed again gives the same
+// archive: archives the packager writes, the same edited by hand, and what
+// is left out or refused.
+#include "packager/pngoffset.h"
+#include "packager/skinpackager.h"
+#include "project/archiveimport.h"
+#include "tests/support/workdir.h"
+#include "tests/support/zipcontents.h"
+
+#include <QImage>
+#include <QtTest>
+
+#include <zip.h>
+
+class TestArchiveImport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void mirroredViews();
+    void editedByHand();
+    void refused_data();
+    void refused();
+};
+
+namespace {
+
+QString abs(const QString& path)
+{
+    return QDir::current().absoluteFilePath(path);
+}
+
+bool writeInputs()
+{
+    QByteArray withGrab = WorkDir::readFile(".baseassets/BLS7A1.png");
+    return WorkDir::writePng("art/wide.png", 48, 64, 0x2020ffffu)
+           && WorkDir::writePng("art/tiny.png", 1, 1, 0xff0010ffu)
+           && WorkDir::writeFile("art/grabbed.png", PngOffset::apply(withGrab, -5, 300).bytes)
+           && WorkDir::writePng("faces/MUGSHOT1.png", 32, 32)
+           && WorkDir::writeFile("audio/boots.wav", "RIFF boots")
+           && WorkDir::writeFile("audio/ouch.ogg", "OggS ouch")
+           && WorkDir::writeFile("stock/MEGAPAIN.wav", "RIFF built in");
+}
+
+QMap<QString, QByteArray> pack(const SkinInput& in, const QString& folder)
+{
+    QDir().mkpath(folder);
+    const QString destination = SkinPackager::destinationPath(abs(folder), in.displayName);
+    const SkinPackager::Result result = SkinPackager::package(in, destination, abs("staging"));
+    if (!result.ok)
+        qWarning() << result.error;
+    return ZipContents::dataByName(destination);
+}
+
+bool writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& files)
+{
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip)
+        return false;
+    for (const auto& file : files) {
+        zip_source_t* source =
+            zip_source_buffer(zip, file.second.constData(), zip_uint64_t(file.second.size()), 0);
+        if (!source
+            || zip_file_add(zip, file.first.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_discard(zip);
+            return false;
+        }
+    }
+    return zip_close(zip) == 0;
+}
+
+SkinInput skin(int row)
+{
+    SkinInput in;
+    in.displayName = "Blues";
+    in.spriteName = "BLS7";
+    in.className = "Megaman";
+    in.authorName = "Grimblewick";
+    if (row == 1) {
+        in.displayName = "Steel Fox";
+        in.spriteName = "stfx";  // as typed, lower case
+        in.crouchSpriteName = "BLSC";
+        in.genderWord = "Female";
+        in.className = "Proto man";
+        in.mugshotSpriteName = "FCE";
+        in.mugshotPath = abs("faces/MUGSHOT1.png");
+        in.invert = true;
+        in.frames = QStringList{"A", "C", "[", "^"};
+        in.grid["A5"].first = abs("art/wide.png");
+        in.grid["C6"].second = abs("art/grabbed.png");
+        in.grid["^4"].first = abs("art/tiny.png");
+        in.sounds[0] = QStringList{abs("audio/boots.wav")};
+        in.sounds[2] = QStringList{abs("stock/MEGAPAIN.wav"), abs("audio/ouch.ogg")};
+        in.sounds[7] = QStringList{abs("audio/ouch.ogg"), abs("audio/boots.wav")};
+    }
+    if (row == 2) {
+        in.rotationMode = 8;
+        in.genderWord = "Other";
+        in.frames = QStringList{"A", "B", "Z", "]"};
+        in.grid["B3"].first = abs("art/grabbed.png");
+        in.grid["Z7"].first = abs("art/wide.png");
+    }
+    if (row == 3) {
+        in.rotationMode = 1;
+        in.frames = QStringList{"A", "B"};
+        in.crouchSpriteName = "BLSC";
+        in.grid["B0"].second = abs("art/tiny.png");
+        in.sounds[5] = QStringList{abs("stock/MEGAPAIN.wav")};
+    }
+    return in;
+}
+
+}  // namespace
+
+void TestArchiveImport::roundTrip_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::newRow("five rotations, start sprites") << 0;
+    QTest::newRow("five inverted, crouching, mugshot, sounds") << 1;
+    QTest::newRow("eight rotations") << 2;
+    QTest::newRow("one rotation, crouching") << 3;
+}
+
+void TestArchiveImport::roundTrip()
+{
+    QFETCH(int, row);
+    WorkDir dir;
+    QVERIFY(writeInputs());
+    const SkinInput in = skin(row);
+    const QMap<QString, QByteArray> first = pack(in, "first");
+    QVERIFY(first.contains("SKININFO.txt"));
+    const QString archive = SkinPackager::destinationPath(abs("first"), in.displayName);
+
+    QVERIFY(QDir().mkdir("scratch"));
+    const ArchiveImport::Result opened = ArchiveImport::open(archive, abs("scratch"));
+    QVERIFY2(opened.ok, qPrintable(opened.error));
+    QCOMPARE(opened.leftOut, QStringList());
+    const SkinInput& out = opened.input;
+    QCOMPARE(out.displayName, in.displayName);
+    QCOMPARE(out.spriteName, in.spriteName);
+    QCOMPARE(out.crouchSpriteName, in.crouchSpriteName);
+    QCOMPARE(out.className, in.className);
+    QCOMPARE(out.genderWord, in.genderWord);
+    QCOMPARE(out.authorName, in.authorName);
+    QCOMPARE(out.mugshotSpriteName, in.mugshotSpriteName);
+    QCOMPARE(skinproject::fileNameOf(out.mugshotPath), skinproject::fileNameOf(in.mugshotPath));
+    QCOMPARE(out.rotationMode, in.rotationMode);
+    QCOMPARE(out.invert, in.invert);
+    QCOMPARE(out.frames, in.frames);
+    for (int i = 0; i < skinproject::soundCategoryCount; ++i) {
+        QStringList names;
+        for (const QString& path : out.sounds[size_t(i)])
+            names << skinproject::fileNameOf(path);
+        QStringList expected;
+        for (const QString& path : in.sounds[size_t(i)])
+            expected << skinproject::fileNameOf(path);
+        QCOMPARE(names, expected);
+    }
+    // Extracted into the scratch folder, nowhere else.
+    QVERIFY(out.grid.value(in.frames.first() + "0").first.startsWith(abs("scratch") + "/"));
+
+    const QMap<QString, QByteArray> second = pack(out, "second");
+    QCOMPARE(second.keys(), first.keys());
+    for (auto it = first.begin(); it != first.end(); ++it)
+        QVERIFY2(second.value(it.key()) == it.value(), qPrintable(it.key()));
+}
+
+void TestArchiveImport::mirroredViews()
+{
+    WorkDir dir;
+    QVERIFY(writeInputs());
+    SkinInput in = skin(0);
+    in.grid["A1"].first = abs("art/wide.png");  // written as BLS7A8A2
+    pack(in, "first");
+    QVERIFY(QDir().mkdir("scratch"));
+    const ArchiveImport::Result opened =
+        ArchiveImport::open(abs("first/blues-skin.pk3"), abs("scratch"));
+    QVERIFY2(opened.ok, qPrintable(opened.error));
+    // A8A2 fills the slot of rotation 8 with its image, and the slot of
+    // rotation 2, which the game shows mirrored, with the image flipped.
+    const QImage drawn(opened.input.grid["A1"].first);
+    const QImage flipped(opened.input.grid["A7"].first);
+    QCOMPARE(drawn.size(), QSize(48, 64));
+    QCOMPARE(flipped.convertToFormat(QImage::Format_ARGB32),
+             drawn.mirrored(true, false).convertToFormat(QImage::Format_ARGB32));
+    // Its offset is mirrored about the image too: bottom centre stays.
+    QCOMPARE(opened.input.offsets.value("A1")[0], std::optional<SpriteOffset>({24, 63}));
+    QCOMPARE(opened.input.offsets.value("A7")[0], std::optional<SpriteOffset>({24, 63}));
+    QCOMPARE(opened.input.rotationMode, 5);
+    QCOMPARE(opened.input.invert, false);
+}
+
+void TestArchiveImport::editedByHand()
+{
+    WorkDir dir;
+    QVERIFY(writeInputs());
+    const SkinInput in = skin(1);
+    const QMap<QString, QByteArray> first = pack(in, "first");
+
+    QList<QPair<QString, QByteArray>> files;
+    for (auto it = first.begin(); it != first.end(); ++it) {
+        if (it.key().endsWith('/'))
+            continue;  // no folder entries at all
+        QByteArray data = it.value();
+        QString name = it.key();
+        if (name.endsWith(".txt")) {
+            data.replace("\r\n", "\n");
+            data.replace("\n", "\r\n");
+        }
+        if (name == "SKININFO.txt") {
+            name = "skininfo.TXT";
+            data.replace("name = ", "/* the name */ NAME=");
+            data.replace("gender = Female", "Gender = female ; as the game reads it");
+            data.replace("}", "scale = 0.8\r\n}");
+            data.prepend("// made by hand\r\n");
+        }
+        if (name == "SNDINFO.txt") {
+            data.replace("$playeralias", "$PlayerAlias");
+            data.prepend("// sounds\r\n$frobnicate skin/steelfox/land1 0.5\r\n");
+        }
+        if (name == "TEXTURES.txt")
+            data.replace("graphic", "Graphic");
+        if (name.startsWith("sprites/"))
+            name = "Sprites/" + name.mid(8).toLower();
+        files << qMakePair(name, data);
+    }
+    files << qMakePair(QStringLiteral("notes.md"), QByteArray("hello"))
+          << qMakePair(QStringLiteral("docs/credits.txt"), QByteArray("me"))
+          << qMakePair(QStringLiteral("sprites/standing/OTHRA1.png"),
+                       first.value("sprites/standing/stfxA1.png"));
+    QVERIFY(writeZip(abs("edited.pk3"), files));
+
+    QVERIFY(QDir().mkdir("scratch"));
+    const ArchiveImport::Result opened = ArchiveImport::open(abs("edited.pk3"), abs("scratch"));
+    QVERIFY2(opened.ok, qPrintable(opened.error));
+    QStringList leftOut = opened.leftOut;
+    leftOut.sort();
+    QCOMPARE(leftOut,
+             (QStringList{"SNDINFO.txt line 2: Unknown command $frobnicate: the game ignores it.",
+                          "docs/credits.txt", "notes.md", "skininfo.TXT: scale = 0.8",
+                          "sprites/standing/OTHRA1.png"}));
+    QCOMPARE(opened.input.genderWord, QStringLiteral("Female"));
+    QCOMPARE(pack(opened.input, "second"), first);
+}
+
+// clang-format off
+void TestArchiveImport::refused_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("error");  // %A: the archive's path
+    QTest::newRow("not a ZIP file") << 0 << "Cannot open '%A': Not a zip archive";
+    QTest::newRow("cut off") << 1 << "Cannot open '%A': ";
+    QTest::newRow("no SKININFO") << 2 << "'%A' holds no SKININFO lump: it is no skin archive.";
+    QTest::newRow("SKININFO without '='")
+        << 3 << "Cannot read 'SKININFO.txt' in '%A': line 3: Bad format for skin 1: sprite";
+    QTest::newRow("SNDINFO with an open string")
+        << 4 << "Cannot read 'SNDINFO.txt' in '%A': line 1: The text has an unterminated string.";
+}
+// clang-format on
+
+void TestArchiveImport::refused()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, error);
+    WorkDir dir;
+    QVERIFY(writeInputs());
+    pack(skin(0), "first");
+    const QByteArray whole = WorkDir::readFile("first/blues-skin.pk3");
+    const QString path = abs("bad.pk3");
+    const QByteArray skininfo = "{\nname = \"Blues\"\nsprite BLS7\n}";
+    switch (kind) {
+    case 0: QVERIFY(WorkDir::writeFile(path, "just text")); break;
+    case 1: QVERIFY(WorkDir::writeFile(path, whole.left(whole.size() / 2))); break;
+    case 2: QVERIFY(writeZip(path, {{"sprites/BLS7A0.png", whole.left(10)}})); break;
+    case 3: QVERIFY(writeZip(path, {{"SKININFO.txt", skininfo}})); break;
+    case 4:
+        QVERIFY(writeZip(path, {{"SKININFO.txt", "{ name = Blues sprite = BLS7 }"},
+                                {"SNDINFO.txt", "skin/blues/land1 \"sounds/x.wav"}}));
+        break;
+    }
+    QVERIFY(QDir().mkdir("scratch"));
+    const ArchiveImport::Result opened = ArchiveImport::open(path, abs("scratch"));
+    QVERIFY(!opened.ok);
+    QVERIFY2(opened.error.startsWith(error.replace("%A", path)), qPrintable(opened.error));
+    QVERIFY(opened.leftOut.isEmpty());
+}
+
+QTEST_MAIN(TestArchiveImport)
+#include "tst_archiveimport.moc"

@@ -153,11 +153,11 @@ QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
 }
 
 // A PNG header declaring an image far too large to hold in memory.
-QByteArray hugePng()
+QByteArray hugePng(quint32 width = 200000, quint32 height = 200000)
 {
     QByteArray ihdr;
-    QDataStream(&ihdr, QIODevice::WriteOnly) << quint32(200000) << quint32(200000) << quint8(8)
-                                             << quint8(6) << quint8(0) << quint8(0) << quint8(0);
+    QDataStream(&ihdr, QIODevice::WriteOnly)
+        << width << height << quint8(8) << quint8(6) << quint8(0) << quint8(0) << quint8(0);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr)
            + pngChunk("IDAT", QByteArray::fromHex("789c030000000001")) + pngChunk("IEND", {});
 }
@@ -230,6 +230,13 @@ void TestSheetSlicer::unreadableSheet_data()
     QTest::newRow("truncated") << png.left(png.size() / 2) << QString();
     QTest::newRow("too large to allocate")
         << hugePng() << QStringLiteral("a 200000 x 200000 image is too large to open");
+    // Width x height x 4 is past what 64 bits hold: the guard must not wrap.
+    QTest::newRow("too large, size product past 64 bits")
+        << hugePng(1732332903, 1916887560)
+        << QStringLiteral("a 1732332903 x 1916887560 image is too large to open");
+    QTest::newRow("too large, the widest and highest a header may declare")
+        << hugePng(0x7fffffff, 0x7fffffff)
+        << QStringLiteral("a 2147483647 x 2147483647 image is too large to open");
 }
 // clang-format on
 

@@ -26,9 +26,12 @@ public:
     // Empty when the archive may be written to `destinationPath` with
     // `stagingFolder` as the staging folder; otherwise the text of the error
     // box: the archive would be lost inside the staging or scratch folder.
-    // package() asks it first; the window asks before its questions.
+    // `scratchFolder` is the window's ".tempassets" unless the caller has
+    // none (empty). package() asks it first; the window asks before its
+    // questions.
     static QString destinationProblem(const QString& destinationPath,
-                                      const QString& stagingFolder = stagingPath);
+                                      const QString& stagingFolder = stagingPath,
+                                      const QString& scratchFolder = scratchPath());
 
     // Empty when this user may replace the file at `path` (remove it, or
     // rename another file over it); otherwise why not. Asks the installed
@@ -52,5 +55,9 @@ public:
     // replaced only by a complete archive; on failure it stays as it was and
     // the staging folder is left for the next run to clear.
     static Result package(const SkinInput& input, const QString& destinationPath,
-                          const QString& stagingFolder = stagingPath);
+                          const QString& stagingFolder = stagingPath,
+                          const QString& scratchFolder = scratchPath());
+
+    // ".tempassets", the window's scratch folder.
+    static QString scratchPath();
 };

@@ -54,13 +54,16 @@ void compareWithRules(const QString& sheetPath, const QString& scratch,
                  QStringLiteral("bordered image differs from the rules"));
     FUZZ_REQUIRE(rgba(result.bordered) == literal.bordered,
                  QStringLiteral("bordered image shown differs from the rules"));
+    FUZZ_REQUIRE(result.transparent() == literal.transparent,
+                 QStringLiteral("the outlined sheet and what its outlines cover are not the "
+                                "transparent image"));
 
     if (result.boxes.isEmpty())
         return;
     const Box& box = result.boxes.last();
     // A pick: the kept sheet cropped, saved as the next piece.
     TransparentSheet kept;
-    kept.keep(sheetslicer::transparentPath(scratch), result.transparent);
+    kept.keep(sheetslicer::transparentPath(scratch), result.bordered, result.under);
     QString error;
     const QImage piece = kept.crop(box, &error);
     FUZZ_REQUIRE(!piece.isNull(), "cropping a found box failed: " + error);

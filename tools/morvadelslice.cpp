@@ -78,12 +78,12 @@ int sliceInto(const QString& sheetPath, const QString& outFolder, bool scratch,
     const int count = result.boxes.size();
     for (int i = 0; i < count; ++i) {
         progress.setText(QStringLiteral("Writing sprite %1 of %2").arg(i + 1).arg(count));
-        const QImage piece = sheetslicer::crop(result.transparent, result.boxes.at(i));
+        const QImage piece = sheetslicer::crop(result.bordered, result.under, result.boxes.at(i));
         if (!sheetslicer::writePiece(piece, out.filePath(pieceName(stem, i)), error))
             return -1;
     }
     if (!writeFile(out.filePath(QStringLiteral("boxes.json")),
-                   boxesJson(sheetName, result.transparent.size(), result.boxes, stem), error))
+                   boxesJson(sheetName, result.bordered.size(), result.boxes, stem), error))
         return -1;
     return count;
 }

@@ -22,29 +22,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
-constexpr quint64 maxPixels = 1u << 14;
 constexpr quint64 maxCheckedPixels = 32 * 32;
-
-bool tooCostly(const uint8_t* data, size_t size)
-{
-    if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0)
-        return false;
-    const quint64 pixels =
-        quint64(qFromBigEndian<quint32>(data + 16)) * qFromBigEndian<quint32>(data + 20);
-    return pixels > maxPixels && pixels * 4 <= quint64(INT_MAX);
-}
 
 QImage rgba(const QImage& image)
 {
@@ -69,13 +55,16 @@ void compareWithRules(const QString& sheetPath, const QString& scratch,
                  QStringLiteral("bordered image differs from the rules"));
     FUZZ_REQUIRE(rgba(result.bordered) == literal.bordered,
                  QStringLiteral("bordered image shown differs from the rules"));
+    FUZZ_REQUIRE(result.transparent() == literal.transparent,
+                 QStringLiteral("the outlined sheet and what its outlines cover are not the "
+                                "transparent image"));
 
     if (result.boxes.isEmpty())
         return;
     const Box& box = result.boxes.last();
     // A pick: the kept sheet cropped, saved as the next piece.
     TransparentSheet kept;
-    kept.keep(sheetslicer::transparentPath(scratch), result.transparent);
+    kept.keep(sheetslicer::transparentPath(scratch), result.bordered, result.under);
     QString error;
     const QImage piece = kept.crop(box, &error);
     FUZZ_REQUIRE(!piece.isNull(), "cropping a found box failed: " + error);
@@ -86,22 +75,6 @@ void compareWithRules(const QString& sheetPath, const QString& scratch,
     const QRect rect(QPoint(box.minX, box.minY), QPoint(box.maxX, box.maxY));
     FUZZ_REQUIRE(rgba(QImage(piecePath)) == literal.transparent.copy(rect),
                  QStringLiteral("the piece is not the box's part of the transparent image"));
-}
-
-// The bytes with the CRC of every chunk that fits recomputed.
-QByteArray withMendedCrcs(QByteArray bytes)
-{
-    qint64 pos = 8;
-    while (pos + 12 <= bytes.size()) {
-        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + pos);
-        if (length > quint64(bytes.size() - pos - 12))
-            break;
-        const auto* typed = reinterpret_cast<const Bytef*>(bytes.constData() + pos + 4);
-        const quint32 crc = quint32(crc32(crc32(0L, Z_NULL, 0), typed, uInt(length + 4)));
-        qToBigEndian(crc, bytes.data() + pos + 8 + length);
-        pos += 12 + qint64(length);
-    }
-    return bytes;
 }
 
 // Empties the scratch folder of what a slice and a crop write, and removes
@@ -161,12 +134,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (tooCostly(data, size))
+    if (fuzzsupport::tooCostly(data, size))
         return -1;
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size));
     checkSlice(bytes);
-    const QByteArray mended = withMendedCrcs(bytes);
+    const QByteArray mended = fuzzsupport::withMendedCrcs(bytes);
     if (mended != bytes)
         checkSlice(mended);
     return 0;

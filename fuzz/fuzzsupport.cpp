@@ -3,11 +3,16 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtGlobal>
 
 #include <sanitizer/common_interface_defs.h>
 
+#include <zlib.h>
+
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace fuzzsupport {
 
@@ -55,6 +60,32 @@ void writeFile(const QString& path, const QByteArray& bytes)
     FUZZ_REQUIRE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)
                      && file.write(bytes) == bytes.size() && file.flush(),
                  QStringLiteral("cannot write ") + path);
+}
+
+bool tooCostly(const uint8_t* data, size_t size)
+{
+    constexpr quint64 maxPixels = 1u << 14;
+    if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0)
+        return false;
+    // Two 32-bit sizes multiply without overflow in 64 bits.
+    const quint64 pixels =
+        quint64(qFromBigEndian<quint32>(data + 16)) * qFromBigEndian<quint32>(data + 20);
+    return pixels > maxPixels && pixels <= quint64(INT_MAX) / 4;
+}
+
+QByteArray withMendedCrcs(QByteArray bytes)
+{
+    qint64 pos = 8;
+    while (pos + 12 <= bytes.size()) {
+        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + pos);
+        if (length > quint64(bytes.size() - pos - 12))
+            break;
+        const auto* typed = reinterpret_cast<const Bytef*>(bytes.constData() + pos + 4);
+        const quint32 crc = quint32(crc32(crc32(0L, Z_NULL, 0), typed, uInt(length + 4)));
+        qToBigEndian(crc, bytes.data() + pos + 8 + length);
+        pos += 12 + qint64(length);
+    }
+    return bytes;
 }
 
 }  // namespace fuzzsupport

@@ -4,8 +4,12 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
+
 // What the fuzz targets share: reporting a broken property so that libFuzzer
-// keeps the input, and a folder of their own for the files they write.
+// keeps the input, a folder of their own for the files they write, and the
+// handling of PNG inputs.
 namespace fuzzsupport {
 
 // Prints what went wrong and aborts; libFuzzer saves the input as a crash.
@@ -22,6 +26,15 @@ void silenceQtWarnings();
 QString scratchFolder();
 
 QByteArray readFile(const QString& path);
+// Whether a PNG's header declares more pixels than a fuzz run should decode
+// (past 16384 pixels), unless the reader refuses it before decoding anyway
+// (past 2 GiB): decoding it would only cost memory and time, not reach
+// other code.
+bool tooCostly(const uint8_t* data, size_t size);
+// The bytes with the CRC of every chunk that fits recomputed: nearly every
+// mutation breaks a CRC, which the decoder refuses at once, so a mended
+// second reading lets mutations reach the decoder and what comes after it.
+QByteArray withMendedCrcs(QByteArray bytes);
 void writeFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace fuzzsupport

@@ -66,7 +66,8 @@ QString refusal(const QString& destinationPath, const QString& what, const QStri
 
 }  // namespace
 
-QString DestinationRule::problem(const QString& destinationPath, const QString& stagingFolder)
+QString DestinationRule::problem(const QString& destinationPath, const QString& stagingFolder,
+                                 const QString& scratchFolder)
 {
     // A path through a link named like the staging folder is checked as
     // written too: by the time the archive is written the link is gone.
@@ -76,9 +77,11 @@ QString DestinationRule::problem(const QString& destinationPath, const QString& 
         || within(destinationWritten, lexical(stagingFolder)))
         return refusal(destinationPath, QStringLiteral("staging folder"), lexical(stagingFolder),
                        QStringLiteral("is removed at the end of every run"));
-    if (within(destinationReal, resolved(scratchPath))
-        || within(destinationWritten, lexical(scratchPath)))
-        return refusal(destinationPath, QStringLiteral("scratch folder"), lexical(scratchPath),
+    if (scratchFolder.isEmpty())
+        return QString();
+    if (within(destinationReal, resolved(scratchFolder))
+        || within(destinationWritten, lexical(scratchFolder)))
+        return refusal(destinationPath, QStringLiteral("scratch folder"), lexical(scratchFolder),
                        QStringLiteral("is emptied when the program closes"));
     return QString();
 }

@@ -14,6 +14,8 @@ public:
 
     // Empty when the archive may be written to `destinationPath`; otherwise
     // the text of the error box, naming the chosen folder and saying why.
-    // `stagingFolder` is the staging folder the run will use.
-    static QString problem(const QString& destinationPath, const QString& stagingFolder);
+    // `stagingFolder` is the staging folder the run will use, `scratchFolder`
+    // the scratch folder of the program that runs it (none when empty).
+    static QString problem(const QString& destinationPath, const QString& stagingFolder,
+                           const QString& scratchFolder = scratchPath);
 };

@@ -65,8 +65,8 @@ void MainWindow::processSkin()
             replaceProblem = SkinPackager::replaceProblem(filePath);
         if (replaceProblem.isEmpty())
             ProgressRun::run(this, QStringLiteral("Process Skin"), [&](WorkProgress& progress) {
-                result =
-                    SkinPackager::package(input, filePath, SkinPackager::stagingPath, &progress);
+                result = SkinPackager::package(input, filePath, SkinPackager::stagingPath,
+                                               SkinPackager::scratchPath(), &progress);
             });
     }
     if (!replaceProblem.isEmpty()) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QImageReader>
+#include "skin/pngcheck.h"
+
 #include <QSize>
 #include <QString>
 
@@ -20,12 +21,11 @@ public:
     // under a .png name for one, is no PNG image even though Qt reads it.
     QString readHeader();
     // The size the header declares; valid once readHeader() succeeded.
-    QSize size() const { return size_; }
+    QSize size() const { return check_.size(); }
     // Decodes the whole image, after readHeader().
     QString decodeAll();
 
 private:
     QIODevice* device_;
-    QImageReader reader_;
-    QSize size_;
+    PngCheck check_;
 };

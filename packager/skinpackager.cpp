@@ -51,9 +51,14 @@ QString SkinPackager::destinationPath(const QString& folder, const QString& disp
 }
 
 QString SkinPackager::destinationProblem(const QString& destinationPath,
-                                         const QString& stagingFolder)
+                                         const QString& stagingFolder, const QString& scratchFolder)
 {
-    return DestinationRule::problem(destinationPath, stagingFolder);
+    return DestinationRule::problem(destinationPath, stagingFolder, scratchFolder);
+}
+
+QString SkinPackager::scratchPath()
+{
+    return DestinationRule::scratchPath;
 }
 
 QString SkinPackager::replaceProblem(const QString& path)
@@ -114,9 +119,10 @@ void SkinPackager::installReplaceProbe(std::function<QString(const QString&)> pr
 }
 
 SkinPackager::Result SkinPackager::package(const SkinInput& input, const QString& destinationPath,
-                                           const QString& stagingFolder, WorkProgress* progress)
+                                           const QString& stagingFolder,
+                                           const QString& scratchFolder, WorkProgress* progress)
 {
-    const QString refused = destinationProblem(destinationPath, stagingFolder);
+    const QString refused = destinationProblem(destinationPath, stagingFolder, scratchFolder);
     if (!refused.isEmpty())
         return failed(refused);
 

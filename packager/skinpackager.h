@@ -29,9 +29,12 @@ public:
     // Empty when the archive may be written to `destinationPath` with
     // `stagingFolder` as the staging folder; otherwise the text of the error
     // box: the archive would be lost inside the staging or scratch folder.
-    // package() asks it first; the window asks before its questions.
+    // `scratchFolder` is the window's ".tempassets" unless the caller has
+    // none (empty). package() asks it first; the window asks before its
+    // questions.
     static QString destinationProblem(const QString& destinationPath,
-                                      const QString& stagingFolder = stagingPath);
+                                      const QString& stagingFolder = stagingPath,
+                                      const QString& scratchFolder = scratchPath());
 
     // Empty when this user may replace the file at `path` (remove it, or
     // rename another file over it); otherwise why not. Asks the installed
@@ -61,10 +64,14 @@ public:
     // destination stays as it was, and the staging folder goes.
     static Result package(const SkinInput& input, const QString& destinationPath,
                           const QString& stagingFolder = stagingPath,
+                          const QString& scratchFolder = scratchPath(),
                           WorkProgress* progress = nullptr);
 
     // A seam for tests: called with the path of the finished archive before
     // it is checked and takes the destination's name, so that a test can
     // break it. An empty function removes it.
     static void installArchiveSeam(std::function<void(const QString& archivePath)> seam);
+
+    // ".tempassets", the window's scratch folder.
+    static QString scratchPath();
 };

@@ -18,6 +18,11 @@ QString cannotCreateFolder(const QString& path, const QString& reason)
     return QStringLiteral("Cannot create the folder %1: %2.").arg(quoted(path), reason);
 }
 
+QString cannotOpen(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Cannot open %1: %2.").arg(quoted(path), reason);
+}
+
 QString cannotRead(const QString& path, const QString& reason)
 {
     return QStringLiteral("Cannot read %1: %2.").arg(quoted(path), reason);

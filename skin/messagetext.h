@@ -15,6 +15,9 @@ QString cannotCreateFolder(const QString& path);
 // "Cannot create the folder '<path>': <reason>."
 QString cannotCreateFolder(const QString& path, const QString& reason);
 
+// "Cannot open '<path>': <reason>."
+QString cannotOpen(const QString& path, const QString& reason);
+
 // "Cannot read '<path>': <reason>." and "Cannot write '<path>': <reason>."
 QString cannotRead(const QString& path, const QString& reason);
 QString cannotWrite(const QString& path, const QString& reason);

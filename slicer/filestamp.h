@@ -18,6 +18,12 @@ public:
     bool isValid() const { return valid_; }
     qint64 size() const { return size_; }
     bool operator==(const FileStamp& o) const;
+    // Whether both stamps are of one file (one inode on one device), in
+    // whatever state, under whatever name or link.
+    bool isSameFile(const FileStamp& o) const
+    {
+        return valid_ && o.valid_ && inode_ == o.inode_ && device_ == o.device_;
+    }
     bool operator!=(const FileStamp& o) const { return !(*this == o); }
 
 private:

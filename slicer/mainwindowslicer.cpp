@@ -79,10 +79,12 @@ void MainWindow::processSpritesheet()
         });
         if (result.ok) {
             boundingBoxes = result.boxes;
-            spritesheet = QPixmap::fromImage(std::move(result.bordered));
+            // The pixmap shares the outlined sheet with the picks: kept
+            // as it is, in RGBA, it is not converted into a copy.
+            spritesheet = QPixmap::fromImage(result.bordered, Qt::NoFormatConversion);
             w = new SpritesheetWindow(this, spritesheet);
             w->transparentSheet.keep(sheetslicer::transparentPath(scratchFolder),
-                                     std::move(result.transparent));
+                                     std::move(result.bordered), std::move(result.under));
             w->show();
             return;
         }

@@ -2,6 +2,7 @@
 #include "slicer/pngreader.h"
 
 #include "skin/messagetext.h"
+#include "skin/pngcheck.h"
 #include "slicer/sheetbuffer.h"
 
 #include <QFile>
@@ -23,7 +24,7 @@ namespace {
 constexpr size_t chunkLimit = 64 * 1024 * 1024;
 
 struct Source {
-    QFile* file = nullptr;
+    QIODevice* file = nullptr;
     bool ioFailed = false;
 };
 
@@ -64,7 +65,7 @@ QString noMemory(const QSize& size)
 enum class Outcome { Decoded, Failed, LeftToQt };
 
 // Decodes with libspng where it matches Qt. On Failed, `reason` holds why.
-Outcome decodeWithSpng(QFile& file, QImage* image, QString* reason)
+Outcome decodeWithSpng(QIODevice& file, QImage* image, QString* reason)
 {
     Source source{&file};
     std::unique_ptr<spng_ctx, ContextDeleter> ctx(spng_ctx_new(0));
@@ -90,13 +91,6 @@ Outcome decodeWithSpng(QFile& file, QImage* image, QString* reason)
     spng_ihdr ihdr;
     if (const int code = spng_get_ihdr(ctx.get(), &ihdr))
         return failure(code);
-    if (qint64(ihdr.width) * ihdr.height * 4 > qint64(INT_MAX)) {
-        // A header may declare any size. Past 2 GiB of pixels the raster
-        // code cannot address the image, and the allocation alone may
-        // succeed on credit and bring the program down once it is touched.
-        *reason = tooLarge(ihdr.width, ihdr.height);
-        return Outcome::Failed;
-    }
     if (ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE && ihdr.bit_depth <= 8) {
         spng_trns trns;
         const int code = spng_get_trns(ctx.get(), &trns);
@@ -134,7 +128,7 @@ Outcome decodeWithSpng(QFile& file, QImage* image, QString* reason)
 // Whether every chunk's declared length fits in what is left of the file.
 // Qt's reader takes a length at its word and allocates it before it reads,
 // so a file of a few bytes could otherwise ask for a gigabyte.
-bool chunksFitInFile(QFile& file)
+bool chunksFitInFile(QIODevice& file)
 {
     const qint64 size = file.size();
     qint64 at = 8;
@@ -152,11 +146,28 @@ bool chunksFitInFile(QFile& file)
     return true;
 }
 
-QImage decodeWithQt(QFile& file, QString* reason)
+QImage decodeWithQt(QIODevice& file, QString* reason)
 {
     if (!chunksFitInFile(file)) {
         *reason = messagetext::damagedImageData();
         return QImage();
+    }
+    // libpng, under Qt's reader, prints its errors itself; read by it here
+    // first, a file it refuses never reaches Qt, and its words go into the
+    // one message.
+    if (!file.seek(0)) {
+        *reason = file.errorString();
+        return QImage();
+    }
+    {
+        PngCheck check(&file);
+        QString problem = check.readHeader();
+        if (problem.isEmpty())
+            problem = check.readRows();
+        if (!problem.isEmpty()) {
+            *reason = PngCheck::damaged(problem);
+            return QImage();
+        }
     }
     if (!file.seek(0)) {
         *reason = file.errorString();
@@ -178,22 +189,33 @@ QImage decodeWithQt(QFile& file, QString* reason)
 
 }  // namespace
 
-QImage readRgba(const QString& path, QString* reason, FileStamp* stamp)
+QImage readRgba(QIODevice& file, QString* reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        *reason = file.errorString();
-        return QImage();
-    }
     // Told apart first, since a decoder that meets another format only says
     // that its data ended or made no sense.
     char signature[8];
     if (file.peek(signature, sizeof signature) != qint64(sizeof signature)
         || png_sig_cmp(reinterpret_cast<png_const_bytep>(signature), 0, sizeof signature) != 0) {
-        *reason = file.error() == QFileDevice::NoError
-                      ? QStringLiteral("the file is not a PNG image")
-                      : file.errorString();
+        const auto* asFile = qobject_cast<QFileDevice*>(&file);
+        *reason = !asFile || asFile->error() == QFileDevice::NoError ? messagetext::notPngImage()
+                                                                     : file.errorString();
         return QImage();
+    }
+    // A header may declare any size. Past 2 GiB of pixels the raster code
+    // cannot address the image, and the allocation alone may succeed on
+    // credit and bring the program down once it is touched. Told before
+    // either decoder looks: they refuse such sizes only in their own words.
+    uchar head[24];
+    if (file.peek(reinterpret_cast<char*>(head), sizeof head) == qint64(sizeof head)
+        && std::memcmp(head + 12, "IHDR", 4) == 0) {
+        const quint32 width = qFromBigEndian<quint32>(head + 16);
+        const quint32 height = qFromBigEndian<quint32>(head + 20);
+        // Two 32-bit sizes multiply without overflow in 64 bits unsigned;
+        // the four bytes per pixel go into the limit, not the product.
+        if (quint64(width) * quint64(height) > quint64(INT_MAX) / 4) {
+            *reason = tooLarge(width, height);
+            return QImage();
+        }
     }
     QImage image;
     QString spngReason;
@@ -210,7 +232,18 @@ QImage readRgba(const QString& path, QString* reason, FileStamp* stamp)
         }
         break;
     }
-    if (stamp)
+    return image;
+}
+
+QImage readRgba(const QString& path, QString* reason, FileStamp* stamp)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        *reason = file.errorString();
+        return QImage();
+    }
+    QImage image = readRgba(file, reason);
+    if (!image.isNull() && stamp)
         *stamp = FileStamp::ofDescriptor(file.handle());
     return image;
 }

@@ -3,6 +3,7 @@
 
 #include "slicer/filestamp.h"
 
+#include <QIODevice>
 #include <QImage>
 #include <QString>
 
@@ -20,5 +21,9 @@ namespace pngreader {
 // path, in `reason`. `stamp`, when given, receives the stamp of the file
 // that was read, taken from the open file itself.
 QImage readRgba(const QString& path, QString* reason, FileStamp* stamp = nullptr);
+
+// The same from a device open for reading (a file, bytes in memory) and
+// standing at the start of the PNG data.
+QImage readRgba(QIODevice& device, QString* reason);
 
 }  // namespace pngreader

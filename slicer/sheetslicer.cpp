@@ -5,12 +5,15 @@
 #include "slicer/pngreader.h"
 #include "slicer/scratchpng.h"
 #include "slicer/segmentation.h"
-#include "slicer/sheetbuffer.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <future>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace sheetslicer {
 
@@ -94,15 +97,16 @@ SliceResult slice(const QString& sheetPath, const QString& scratchDir, WorkProgr
     if (WorkProgress::cancelled(progress))
         return stopped();
     const quint32 marker = segmentation::removeBackground(sheet);
-    const QImage transparent = std::move(sheet);
+    // From here on the sheet is the transparent sheet, read by the writing
+    // threads, until they are done and the outlines go onto it in place.
+    const QImage& transparent = sheet;
     WorkProgress::begin(progress, QStringLiteral("Finding the sprites"), 0);
 
     // The three images are written on two threads: the transparent one
     // beside the segmentation, then the drawn one on the same thread while
-    // the bordered one is written here. Each reads the transparent sheet,
-    // which no longer changes. The drawn image is painted row by row as it
-    // is written and the outlines go onto one copy of the sheet, so two
-    // sheet-sized images are all the memory this takes. The drawn and the
+    // the bordered one is written here. The drawn image is painted row by
+    // row as it is written, and so is the bordered one: the sheet itself is
+    // all the memory that sheet-sized images take. The drawn and the
     // bordered image are written only once the transparent one is: the
     // scratch images all belong to the last sheet that got that far.
     std::shared_future<QString> transparentWritten;
@@ -120,6 +124,7 @@ SliceResult slice(const QString& sheetPath, const QString& scratchDir, WorkProgr
     }
     if (writes)
         WorkProgress::begin(progress, QStringLiteral("Writing the scratch images"), 3);
+    UnderOutlines under(transparent, boxes);
     std::future<QString> drawnWritten;
     if (writes)
         // A copy of the shared future of its own: one object must not be
@@ -132,15 +137,13 @@ SliceResult slice(const QString& sheetPath, const QString& scratchDir, WorkProgr
                 [&claimed, marker](int y, quint32* row) { claimed.paintRow(y, row, marker); });
         });
 
-    QImage bordered = sheetbuffer::copy(transparent);
-    if (!bordered.isNull())
-        segmentation::outlineBoxes(bordered, boxes);
     if (writes) {
         QString error = transparentWritten.get();
         WorkProgress::advance(progress, 1);
         QString borderedError;
-        if (error.isEmpty() && !bordered.isNull())
-            borderedError = writeScratch(bordered, borderedPath(scratchDir));
+        if (error.isEmpty())
+            borderedError = writeScratch(transparent, borderedPath(scratchDir),
+                                         [&under](int y, quint32* row) { under.paintRow(y, row); });
         WorkProgress::advance(progress, 2);
         const QString drawnError = drawnWritten.get();
         WorkProgress::advance(progress, 3);
@@ -155,17 +158,27 @@ SliceResult slice(const QString& sheetPath, const QString& scratchDir, WorkProgr
     }
     if (WorkProgress::cancelled(progress))
         return stopped();
-    if (bordered.isNull()) {
-        result.error = cannotRead(sheetPath, QStringLiteral("not enough memory for a %1 x %2 image")
-                                                 .arg(transparent.width())
-                                                 .arg(transparent.height()));
-        return result;
-    }
+    // Nothing reads the sheet any more.
+    under.paint(sheet);
+#ifdef __GLIBC__
+    // The segmentation's lists and the writers' buffers, tens of megabytes
+    // on a large sheet, went back to the allocator, which keeps what lies
+    // in its heaps: give it back before the selector's window, as large as
+    // the sheet, is painted.
+    malloc_trim(0);
+#endif
     result.boxes = std::move(boxes);
-    result.transparent = transparent;
-    result.bordered = std::move(bordered);
+    result.bordered = std::move(sheet);
+    result.under = std::move(under);
     result.ok = true;
     return result;
+}
+
+QImage SliceResult::transparent() const
+{
+    if (bordered.isNull())
+        return QImage();
+    return crop(bordered, under, Box{0, bordered.width() - 1, 0, bordered.height() - 1});
 }
 
 QImage crop(const QImage& transparent, const Box& box)
@@ -173,6 +186,14 @@ QImage crop(const QImage& transparent, const Box& box)
     const QRect rect(QPoint(box.minX, box.minY), QPoint(box.maxX, box.maxY));
     Q_ASSERT(transparent.rect().contains(rect));
     return transparent.copy(rect).convertToFormat(QImage::Format_RGBA8888);
+}
+
+QImage crop(const QImage& bordered, const UnderOutlines& under, const Box& box)
+{
+    const QRect rect(QPoint(box.minX, box.minY), QPoint(box.maxX, box.maxY));
+    QImage piece = crop(bordered, box);
+    under.restore(piece, rect);
+    return piece;
 }
 
 bool writePiece(const QImage& piece, const QString& path, QString* error)

@@ -3,6 +3,7 @@
 
 #include "skin/workprogress.h"
 #include "slicer/box.h"
+#include "slicer/underoutlines.h"
 
 #include <QImage>
 #include <QList>
@@ -26,8 +27,11 @@ struct SliceResult {
     bool cancelled = false;  // not ok because the progress was cancelled
     QString error;           // names the file and the problem
     QList<Box> boxes;        // in the order found
-    QImage transparent;      // the sheet after background removal, Format_RGBA8888
     QImage bordered;         // the outlined sheet, for the selector, Format_RGBA8888
+    UnderOutlines under;     // with `bordered`, the sheet after background removal
+
+    // The sheet after background removal, put together in a new image.
+    QImage transparent() const;
 };
 
 // Decodes the sheet, converts it to 8-bit RGBA, removes its background and
@@ -43,6 +47,8 @@ SliceResult slice(const QString& sheetPath, const QString& scratchDir,
 // Exactly the pixels a pick puts into a piece: the box, bounds included, cut
 // out of the transparent sheet, in 8-bit RGBA. The box must lie inside it.
 QImage crop(const QImage& transparent, const Box& box);
+// The same from the outlined sheet and what its outlines cover.
+QImage crop(const QImage& bordered, const UnderOutlines& under, const Box& box);
 
 // Saves a piece as a pick saves it: an 8-bit RGBA PNG. On failure returns
 // false and puts a message naming the path and the cause into `error`.

@@ -6,6 +6,7 @@
 #include "slicer/zoom.h"
 
 #include <QCloseEvent>
+#include <QPainter>
 #include <QSlider>
 
 SpritesheetWindow::SpritesheetWindow(MainWindow* mainWindow, const QPixmap& pixmap)
@@ -39,6 +40,21 @@ void SpritesheetWindow::resizeWindow(int i)
 void SpritesheetWindow::mousePressEvent(QMouseEvent* event)
 {
     mainWindow_->windowGetPixel(event);
+}
+
+void SpritesheetWindow::paintEvent(QPaintEvent* event)
+{
+    // To scale its contents, a label keeps a copy of the pixmap converted
+    // for drawing, as large as the sheet, even when the scale is 1. At that
+    // zoom the sheet is drawn as it is: the same pixels, without the copy.
+    const QPixmap shown = pixmap(Qt::ReturnByValue);
+    if (!shown.isNull() && shown.size() == contentsRect().size()
+        && shown.devicePixelRatio() == 1.0) {
+        QPainter painter(this);
+        painter.drawPixmap(contentsRect().topLeft(), shown);
+        return;
+    }
+    QLabel::paintEvent(event);
 }
 
 void SpritesheetWindow::closeEvent(QCloseEvent* event)

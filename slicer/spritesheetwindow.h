@@ -12,7 +12,8 @@ class ResizeWindow;
 // The sprite selector: a tool window showing the outlined sheet, whole, at
 // the zoom its small zoom window sets. Every mouse press on it, whatever the
 // button, goes to the main window, which picks the box under it, cropping
-// from the transparent sheet the selector holds beside the one it shows.
+// from the sheet the selector shows, with the pixels under its outlines put
+// back (transparentSheet).
 class SpritesheetWindow : public QLabel {
     Q_OBJECT
 
@@ -33,6 +34,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

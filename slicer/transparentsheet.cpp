@@ -14,10 +14,11 @@ QString openAgain(const QString& problem)
 
 }  // namespace
 
-void TransparentSheet::keep(const QString& path, QImage image)
+void TransparentSheet::keep(const QString& path, QImage image, UnderOutlines under)
 {
     path_ = path;
     image_ = std::move(image);
+    under_ = std::move(under);
     stamp_ = FileStamp::of(path);
 }
 
@@ -25,6 +26,7 @@ void TransparentSheet::clear()
 {
     path_.clear();
     image_ = QImage();
+    under_ = UnderOutlines();
     stamp_ = FileStamp();
 }
 
@@ -38,6 +40,7 @@ QImage TransparentSheet::crop(const Box& box, QString* error)
     }
     if (now != stamp_ || image_.isNull()) {
         image_ = QImage();  // the old content is of no use any more
+        under_ = UnderOutlines();
         QString reason;
         FileStamp read;
         QImage image = pngreader::readRgba(path_, &reason, &read);
@@ -55,5 +58,5 @@ QImage TransparentSheet::crop(const Box& box, QString* error)
                                .arg(messagetext::quoted(path_)));
         return QImage();
     }
-    return sheetslicer::crop(image_, box);
+    return sheetslicer::crop(image_, under_, box);
 }

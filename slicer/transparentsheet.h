@@ -3,6 +3,7 @@
 
 #include "slicer/box.h"
 #include "slicer/filestamp.h"
+#include "slicer/underoutlines.h"
 
 #include <QImage>
 #include <QString>
@@ -13,8 +14,10 @@
 // a crop is always the crop of the file as it is now.
 class TransparentSheet {
 public:
-    // Takes `image` as the content of the file at `path` as it is now.
-    void keep(const QString& path, QImage image);
+    // Takes `image` as the content of the file at `path` as it is now; with
+    // `under`, `image` is the outlined sheet and `under` what its outlines
+    // cover, so that the selector's image serves for picks as well.
+    void keep(const QString& path, QImage image, UnderOutlines under = UnderOutlines());
     void clear();
 
     // The crop of `box` from the file; a null image and a message that names
@@ -22,10 +25,12 @@ public:
     // file is gone, unreadable or does not hold the box.
     QImage crop(const Box& box, QString* error);
 
+    // The image kept: outlined when it came with what its outlines cover.
     const QImage& image() const { return image_; }
 
 private:
     QString path_;
     QImage image_;
+    UnderOutlines under_;
     FileStamp stamp_;
 };

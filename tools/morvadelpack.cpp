@@ -42,12 +42,15 @@ QStringList ownCrouchingSprites(const skinjson::Reading& reading)
     return keys;
 }
 
-int pack(const QString& jsonPath, const QString& outFolder, const QString& baseAssets,
-         bool ignoreWarnings)
+int pack(const QString& jsonPath, const QString& nameProblem, const QString& outFolder,
+         const QString& baseAssets, bool ignoreWarnings)
 {
     QFile file(jsonPath);
-    if (!QFileInfo(jsonPath).isFile() || !file.open(QIODevice::ReadOnly)) {
-        printError(QStringLiteral("Cannot open ") + messagetext::quoted(jsonPath));
+    QString problem = nameProblem.isEmpty() ? inputFileProblem(jsonPath) : nameProblem;
+    if (problem.isEmpty() && !file.open(QIODevice::ReadOnly))
+        problem = file.errorString();
+    if (!problem.isEmpty()) {
+        printError(messagetext::cannotOpen(jsonPath, problem));
         return failure;
     }
     const skinjson::Reading reading =
@@ -65,8 +68,8 @@ int pack(const QString& jsonPath, const QString& outFolder, const QString& baseA
     if (!runToolChecks(reading.input, ownCrouchingSprites(reading), reporter))
         return reporter.stoppedAtWarning() ? stoppedAtWarning : failure;
 
-    if (!QDir().mkpath(outFolder)) {
-        printError(messagetext::cannotCreateFolder(outFolder));
+    if (!makeFolder(outFolder, &problem)) {
+        printError(messagetext::cannotCreateFolder(outFolder, problem));
         return failure;
     }
     const QString destination = SkinPackager::destinationPath(outFolder, reading.input.displayName);
@@ -74,14 +77,18 @@ int pack(const QString& jsonPath, const QString& outFolder, const QString& baseA
     // window, never share one.
     QTemporaryDir staging;
     if (!staging.isValid()) {
-        printError(QStringLiteral("Cannot create a temporary folder: ") + staging.errorString());
+        printError(QStringLiteral("Cannot create a temporary folder in %1: %2.")
+                       .arg(messagetext::quoted(QDir::tempPath()), staging.errorString()));
         return failure;
     }
     SkinPackager::Result result;
     {
         ProgressLine progress(QStringLiteral("Packaging ")
                               + SkinPackager::archiveFileName(reading.input.displayName));
-        result = SkinPackager::package(reading.input, destination, staging.filePath("skin"));
+        // The tool has no scratch folder: a ".tempassets" in the working
+        // directory is as good a place for the archive as any.
+        result =
+            SkinPackager::package(reading.input, destination, staging.filePath("skin"), QString());
     }
     if (!result.ok) {
         printError(result.error);
@@ -119,7 +126,8 @@ int main(int argc, char** argv)
     int exitCode = success;
     if (!parse(parser, app.arguments(), 1, {QStringLiteral("out")}, &exitCode))
         return exitCode;
-    return pack(parser.positionalArguments().first(), parser.value(out),
+    const QString json = parser.positionalArguments().first();
+    return pack(json, undecodableName(argc, argv, json), parser.value(out),
                 parser.isSet(baseAssets) ? parser.value(baseAssets) : installedBaseAssets(),
                 parser.isSet(ignoreWarnings));
 }

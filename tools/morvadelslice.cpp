@@ -5,6 +5,7 @@
 #include "skin/messagetext.h"
 #include "skin/skinproject.h"
 #include "skin/wholefile.h"
+#include "slicer/filestamp.h"
 #include "slicer/sheetslicer.h"
 #include "tools/progressline.h"
 #include "tools/toolcommandline.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 namespace {
 
@@ -77,24 +79,63 @@ int sliceInto(const QString& sheetPath, const QString& outFolder, bool scratch,
     const int count = result.boxes.size();
     for (int i = 0; i < count; ++i) {
         progress.setText(QStringLiteral("Writing sprite %1 of %2").arg(i + 1).arg(count));
-        const QImage piece = sheetslicer::crop(result.transparent, result.boxes.at(i));
+        const QImage piece = sheetslicer::crop(result.bordered, result.under, result.boxes.at(i));
         if (!sheetslicer::writePiece(piece, out.filePath(pieceName(stem, i)), error))
             return -1;
     }
     if (!writeFile(out.filePath(QStringLiteral("boxes.json")),
-                   boxesJson(sheetName, result.transparent.size(), result.boxes, stem), error))
+                   boxesJson(sheetName, result.bordered.size(), result.boxes, stem), error))
         return -1;
     return count;
 }
 
-int slice(const QString& sheetPath, const QString& outFolder, bool scratch)
+// The file in `outFolder` that this run could write over and that is the
+// sheet itself (also through a link, or a second name of the same file);
+// empty when there is none. Pieces are told by their form, for their number
+// is not known before the sheet is sliced.
+QString outputThatIsTheSheet(const QString& sheetPath, const QString& outFolder, bool scratch)
 {
-    if (!QFileInfo(sheetPath).isFile()) {
-        printError(QStringLiteral("No spritesheet selected."));
+    const FileStamp sheet = FileStamp::of(sheetPath);
+    const QString stem =
+        skinproject::stemOf(skinproject::fileNameOf(QDir::fromNativeSeparators(sheetPath)));
+    const QRegularExpression pieceForm(
+        QStringLiteral("^%1_(\\d{4,})\\.png$").arg(QRegularExpression::escape(stem)));
+    QStringList candidates{QStringLiteral("boxes.json")};
+    const QDir out(outFolder);
+    for (const QString& name : out.entryList(QDir::Files | QDir::System | QDir::Hidden)) {
+        const QRegularExpressionMatch piece = pieceForm.match(name);
+        if (piece.hasMatch() && pieceName(stem, piece.captured(1).toInt()) == name)
+            candidates << name;
+    }
+    QStringList paths;
+    for (const QString& name : candidates)
+        paths << out.filePath(name);
+    if (scratch)
+        paths << sheetslicer::transparentPath(outFolder) << sheetslicer::drawnPath(outFolder)
+              << sheetslicer::borderedPath(outFolder);
+    for (const QString& path : paths)
+        if (FileStamp::of(path).isSameFile(sheet))
+            return path;
+    return QString();
+}
+
+int slice(const QString& sheetPath, const QString& nameProblem, const QString& outFolder,
+          bool scratch)
+{
+    QString problem = nameProblem.isEmpty() ? inputFileProblem(sheetPath) : nameProblem;
+    if (!problem.isEmpty()) {
+        printError(messagetext::cannotOpen(sheetPath, problem));
         return failure;
     }
-    if (!QDir().mkpath(outFolder)) {
-        printError(messagetext::cannotCreateFolder(outFolder));
+    const QString clash = outputThatIsTheSheet(sheetPath, outFolder, scratch);
+    if (!clash.isEmpty()) {
+        printError(QStringLiteral("Cannot write %1: it is the spritesheet %2 itself. Please "
+                                  "choose another output folder.")
+                       .arg(messagetext::quoted(clash), messagetext::quoted(sheetPath)));
+        return failure;
+    }
+    if (!makeFolder(outFolder, &problem)) {
+        printError(messagetext::cannotCreateFolder(outFolder, problem));
         return failure;
     }
     QString error;
@@ -135,5 +176,7 @@ int main(int argc, char** argv)
     int exitCode = success;
     if (!parse(parser, app.arguments(), 1, {QStringLiteral("out")}, &exitCode))
         return exitCode;
-    return slice(parser.positionalArguments().first(), parser.value(out), parser.isSet(scratch));
+    const QString sheet = parser.positionalArguments().first();
+    return slice(sheet, undecodableName(argc, argv, sheet), parser.value(out),
+                 parser.isSet(scratch));
 }

@@ -20,6 +20,10 @@ public:
     void error(const QString& text) override;
     bool ignoreWarning(const QString& text) override;
 
+    // A warning of the window's as one line for the terminal: its
+    // "Ignore to skip ..." line becomes "(--ignore-warnings skips the ...)".
+    static QString commandLineWording(const QString& warning);
+
     // Whether the run stopped at a warning that was not ignored.
     bool stoppedAtWarning() const { return stoppedAtWarning_; }
 

@@ -1,9 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/toolcommandline.h"
 
-#include <QCoreApplication>
+#include "skin/messagetext.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextCodec>
+
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace toolcommandline {
 
@@ -38,7 +47,12 @@ void setUp(const QString& name)
 bool parse(QCommandLineParser& parser, const QStringList& arguments, int positionals,
            const QStringList& required, int* exitCode)
 {
-    const QCommandLineOption help = parser.addHelpOption();
+    // Not addHelpOption(): it also lists --help-all, whose extra lines are
+    // Qt's own options, and a tool without a window or QML has none that
+    // serve.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays help on commandline options."));
+    parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     if (!parser.parse(arguments)) {
         *exitCode = usageError(parser.errorText());
@@ -56,7 +70,12 @@ bool parse(QCommandLineParser& parser, const QStringList& arguments, int positio
     }
     if (parser.isSet(version)) {
         print(stdout,
-              QCoreApplication::applicationName() + ' ' + QCoreApplication::applicationVersion());
+              QCoreApplication::applicationName() + ' ' + QCoreApplication::applicationVersion()
+                  + QStringLiteral("\nLicense GPL-3.0-or-later: GNU GPL version 3 or later "
+                                   "<https://gnu.org/licenses/gpl.html>.\n"
+                                   "This is free software: you are free to change and "
+                                   "redistribute it.\n"
+                                   "There is NO WARRANTY, to the extent permitted by law."));
         *exitCode = success;
         return false;
     }
@@ -75,6 +94,54 @@ bool parse(QCommandLineParser& parser, const QStringList& arguments, int positio
         }
     }
     return true;
+}
+
+QString inputFileProblem(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return messagetext::systemReason(errno);
+    if (S_ISDIR(st.st_mode))
+        return messagetext::systemReason(EISDIR);
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("not a regular file");
+    return QString();
+}
+
+QString undecodableName(int argc, char** argv, const QString& argument)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        if (QFile::decodeName(raw) == argument && QFile::encodeName(argument) != raw)
+            return QStringLiteral("the name is not valid %1")
+                .arg(QString::fromLatin1(QTextCodec::codecForLocale()->name()));
+    }
+    return QString();
+}
+
+bool makeFolder(const QString& path, QString* reason)
+{
+    // QDir::mkpath() says only that it failed; each level is made here to
+    // learn why.
+    const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    int from = 1;
+    while (true) {
+        const int slash = absolute.indexOf(QLatin1Char('/'), from);
+        const QString level = slash < 0 ? absolute : absolute.left(slash);
+        const QByteArray name = QFile::encodeName(level);
+        if (::mkdir(name.constData(), 0777) != 0) {
+            // A folder that is there already is fine, whatever mkdir says.
+            const int error = errno;
+            struct stat st;
+            if (::stat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+                *reason = messagetext::systemReason(error == EEXIST ? ENOTDIR : error);
+                return false;
+            }
+        }
+        if (slash < 0)
+            return true;
+        from = slash + 1;
+    }
 }
 
 void printError(const QString& text)

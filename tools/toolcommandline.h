@@ -28,6 +28,20 @@ void setUp(const QString& name);
 bool parse(QCommandLineParser& parser, const QStringList& arguments, int positionals,
            const QStringList& required, int* exitCode);
 
+// Why `path` cannot serve as an input file, in the system's words ("No such
+// file or directory", "Is a directory"); empty when it names a regular file
+// (following links).
+QString inputFileProblem(const QString& path);
+
+// Empty when the command-line argument `argument` came in bytes that the
+// locale's encoding reads and writes back unchanged; otherwise why not. A
+// file name that fails this reaches the tool altered and names another file
+// or none.
+QString undecodableName(int argc, char** argv, const QString& argument);
+
+// Makes the folder and any missing parent; false with the system's reason.
+bool makeFolder(const QString& path, QString* reason);
+
 // "<tool>: <text>" on stderr; the text as the window's boxes word it.
 void printError(const QString& text);
 // "<tool>: warning: <text>" on stderr.

@@ -22,7 +22,7 @@ uchar clamped(int v)
 // One sprite per cell: an oval body in a colour of its own, every pixel
 // shaken by noise, with an arm reaching out of it, a hole of the background
 // colour and a loose pixel one step off its side.
-QImage make()
+QImage make(int side)
 {
     std::mt19937 rng(20240607);
     auto between = [&rng](int lo, int hi) {

@@ -10,6 +10,7 @@ namespace benchsheet {
 
 constexpr int side = 4096;
 
-QImage make();
+// The same kind of sheet, `sideLength` pixels square.
+QImage make(int sideLength = side);
 
 }  // namespace benchsheet

@@ -6,7 +6,8 @@
 //  (2) the same job done with OpenCV (when it is installed);
 //  (3) a pick on the big sheet and on a small one;
 //  (4) the peak memory of (1) above the idle footprint, and what stays,
-//      measured in a child process of its own;
+//      measured in a child process of its own, also on 8000 x 8000 and
+//      16000 x 16000 sheets and with the selector painted;
 //  (5) the segmentation against the rules followed literally;
 //  (6) the candidate libraries for decoding and compressing.
 // Build in Release; run from any folder (it works in a temporary one).
@@ -14,6 +15,8 @@
 #include "benchsheet.h"
 #include "means.h"
 #include "opencvpeer.h"
+#include "slicer/pngreader.h"
+#include "slicer/scratchpng.h"
 #include "slicer/segmentation.h"
 #include "slicer/sheetslicer.h"
 #include "slicer/transparentsheet.h"
@@ -26,6 +29,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QPainter>
 #include <QPixmap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -104,14 +108,17 @@ void openSheet(const QString& path, const QString& scratch, Opened* opened)
     if (!result.ok)
         qFatal("%s", qPrintable(result.error));
     opened->boxes = int(result.boxes.size());
-    opened->pixmap = QPixmap::fromImage(std::move(result.bordered));
-    opened->transparent.keep(sheetslicer::transparentPath(scratch), std::move(result.transparent));
+    opened->pixmap = QPixmap::fromImage(result.bordered, Qt::NoFormatConversion);
+    opened->transparent.keep(sheetslicer::transparentPath(scratch), std::move(result.bordered),
+                             std::move(result.under));
     if (opened->pixmap.isNull())
         qFatal("no pixmap");
 }
 
 // Child process: the idle footprint, the peak while opening the sheet, and
-// the footprint once it is open, with its part that is library code.
+// the footprint once it is open, with its part that is library code; then
+// the peak once the selector has painted the sheet into a window's backing
+// store as large as the sheet, and the wall time of the Open in ms.
 int measurePeak(const QString& path, const QString& scratch)
 {
     const qint64 idle = statusKiB("VmRSS:");
@@ -121,10 +128,43 @@ int measurePeak(const QString& path, const QString& scratch)
         return 1;
     clear.close();
     Opened opened;
-    openSheet(path, scratch, &opened);
-    std::printf("%lld %lld %lld %lld\n", idle, statusKiB("VmHWM:"), statusKiB("VmRSS:"),
-                statusKiB("RssFile:") - idleFile);
+    const Cost open = measure([&] { openSheet(path, scratch, &opened); });
+    const qint64 openPeak = statusKiB("VmHWM:");
+    const qint64 kept = statusKiB("VmRSS:");
+    const qint64 code = statusKiB("RssFile:") - idleFile;
+    {
+        // What the window system adds: the selector at 1.0x is a window of
+        // the sheet's size, painted whole into its backing store.
+        QImage backingStore(opened.pixmap.size(), QImage::Format_ARGB32_Premultiplied);
+        backingStore.fill(Qt::gray);
+        QPainter painter(&backingStore);
+        painter.drawPixmap(0, 0, opened.pixmap);
+    }
+    std::printf("%lld %lld %lld %lld %lld %.0f\n", idle, openPeak, kept, code, statusKiB("VmHWM:"),
+                open.wall * 1e3);
     return 0;
+}
+
+struct Peak {
+    double open = 0, kept = 0, code = 0, painted = 0;  // bytes above idle
+    double milliseconds = 0;
+};
+
+Peak peakOf(const QString& sheetPath, const QString& scratch)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {"--peak", sheetPath, scratch});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        qFatal("peak measurement failed");
+    const QList<QByteArray> kib = child.readAllStandardOutput().trimmed().split(' ');
+    const double idle = kib.value(0).toLongLong() * 1024.0;
+    Peak peak;
+    peak.open = kib.value(1).toLongLong() * 1024.0 - idle;
+    peak.kept = kib.value(2).toLongLong() * 1024.0 - idle;
+    peak.code = kib.value(3).toLongLong() * 1024.0;
+    peak.painted = kib.value(4).toLongLong() * 1024.0 - idle;
+    peak.milliseconds = kib.value(5).toDouble();
+    return peak;
 }
 
 // A pick as the selector makes it, after the sheet was opened: the crop from
@@ -181,7 +221,6 @@ int main(int argc, char** argv)
     if (!sheet.convertToFormat(QImage::Format_RGB32).save(sheetPath))
         qFatal("cannot write %s", qPrintable(sheetPath));
     const int side = benchsheet::side;
-    const double sheetBytes = 4.0 * side * side;
 
     Opened probe;
     openSheet(sheetPath, scratch, &probe);
@@ -240,25 +279,40 @@ int main(int argc, char** argv)
                 pickBig, side, side, pickSmall, pickBig / pickSmall, verdict(pickBig <= 20));
     std::printf("    decoding the scratch file at every pick, as before: %.1f ms\n", pickBefore);
 
-    // (4) Peak memory of (1) above the idle footprint.
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {"--peak", sheetPath, scratch});
-    if (!child.waitForFinished(-1) || child.exitCode() != 0)
-        qFatal("peak measurement failed");
-    const QList<QByteArray> kib = child.readAllStandardOutput().trimmed().split(' ');
-    const double idle = kib.value(0).toLongLong() * 1024.0;
-    const double peak = kib.value(1).toLongLong() * 1024.0 - idle;
-    const double kept = kib.value(2).toLongLong() * 1024.0 - idle;
-    const double code = kib.value(3).toLongLong() * 1024.0;
+    // (4) Peak memory of (1) above the idle footprint, on this sheet and on
+    // larger ones of the same kind, each Open timed beside its decode alone.
     const double mib = 1048576.0;
-    std::printf("\n(4) memory above idle, in units of W x H x 4 bytes (%.0f MiB)\n",
-                sheetBytes / mib);
-    std::printf("    peak during Open: %.1f MiB = %.3fx (target <= 2x): %s\n", peak / mib,
-                peak / sheetBytes, verdict(peak <= 2 * sheetBytes));
-    std::printf("    kept once open: %.1f MiB = %.3fx: the transparent sheet for picks and the "
-                "selector's pixmap (2x), and %.1f MiB besides, of which %.1f MiB library code "
-                "run for the first time\n",
-                kept / mib, kept / sheetBytes, (kept - 2 * sheetBytes) / mib, code / mib);
+    std::printf("\n(4) memory above idle, in units of W x H x 4 bytes\n");
+    for (const int peakSide : {side, 8000, 16000}) {
+        QString peakSheet = sheetPath;
+        if (peakSide != side) {
+            peakSheet = dir.filePath(QStringLiteral("sheet-%1.png").arg(peakSide));
+            QString error;
+            if (!scratchpng::write(benchsheet::make(peakSide), peakSheet, &error))
+                qFatal("cannot write %s: %s", qPrintable(peakSheet), qPrintable(error));
+        }
+        const Peak peak = peakOf(peakSheet, scratch);
+        const double unit = 4.0 * peakSide * peakSide;
+        QString reason;
+        const double decodeMs = measure([&] {
+                                    if (pngreader::readRgba(peakSheet, &reason).isNull())
+                                        qFatal("%s", qPrintable(reason));
+                                }).wall
+                                * 1e3;
+        std::printf("    %5d x %-5d (%.0f MiB): peak during Open %.3fx (target <= 2x): %s; "
+                    "with the selector painted into a backing store of the sheet's size "
+                    "%.3fx (target <= 2x): %s\n",
+                    peakSide, peakSide, unit / mib, peak.open / unit,
+                    verdict(peak.open <= 2 * unit), peak.painted / unit,
+                    verdict(peak.painted <= 2 * unit));
+        std::printf("                  kept once open %.3fx (%.1f MiB besides the sheet, of "
+                    "which %.1f MiB library code run for the first time); Open %.0f ms, "
+                    "its decode alone %.0f ms (%.2fx)\n",
+                    peak.kept / unit, (peak.kept - unit) / mib, peak.code / mib, peak.milliseconds,
+                    decodeMs, peak.milliseconds / decodeMs);
+        if (peakSide != side)
+            QFile::remove(peakSheet);
+    }
 
     // (5) Segmentation proper, from the transparent sheet to the boxes and
     // the claimed pixels. The literal rules scan the list of boxes for every

@@ -286,7 +286,10 @@ void SkinChecksTest::stopsAtFirstFailure_data()
     row("16 32 x 33", [=](SkinInput& in) { in.mugshotPath = at("faces/TALLFACE.png"); }, {err16});
     row("16 33 x 32", [=](SkinInput& in) { in.mugshotPath = at("faces/WIDEFACE.png"); }, {err16});
     const QString notPng = QStringLiteral("the file is not a PNG image");
-    const QString damaged = QStringLiteral("the image data is damaged or cut off");
+    // The decoder's own words in parentheses.
+    const QMap<QString, QString> damaged{
+        {"CUTFACE1", "the image data is damaged or cut off (the file ends too early)"},
+        {"BADFACE1", "the image data is damaged or cut off (IDAT: incorrect data check)"}};
     row("16 not an image", [=](SkinInput& in) { in.mugshotPath = notImage; },
         {cannotOpenBecause(notImage, notPng)});
     for (const char* name : {"JPEGFACE", "GIFFACE1"}) {
@@ -299,7 +302,7 @@ void SkinChecksTest::stopsAtFirstFailure_data()
         const QString path = at(QStringLiteral("faces/%1.png").arg(name));
         QTest::newRow(qPrintable(QStringLiteral("16 %1: the whole image is decoded").arg(name)))
             << Change([=](SkinInput& in) { in.mugshotPath = path; }) << 0
-            << QStringList{cannotOpenBecause(path, damaged)};
+            << QStringList{cannotOpenBecause(path, damaged.value(name))};
     }
 
     const QString err17 = error("Please enter a 3 digit mugshot sprite name.");

@@ -62,8 +62,8 @@ void TestPackageProgress::stepsInOrder()
     const QString destination = dir.filePath("out/blues-skin.pk3");
     RecordingProgress progress;
 
-    const SkinPackager::Result result =
-        SkinPackager::package(input, destination, SkinPackager::stagingPath, &progress);
+    const SkinPackager::Result result = SkinPackager::package(
+        input, destination, SkinPackager::stagingPath, SkinPackager::scratchPath(), &progress);
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(progress.steps,
              (QStringList{"Writing the sprites", "Copying the sounds", "Packing the archive"}));
@@ -130,8 +130,8 @@ void TestPackageProgress::cancel()
     progress.cancelAt = step;
     progress.cancelAfter = after;
 
-    const SkinPackager::Result result =
-        SkinPackager::package(input, destination, SkinPackager::stagingPath, &progress);
+    const SkinPackager::Result result = SkinPackager::package(
+        input, destination, SkinPackager::stagingPath, SkinPackager::scratchPath(), &progress);
     QVERIFY(!result.ok);
     QVERIFY(result.cancelled);
     QCOMPARE(result.error,

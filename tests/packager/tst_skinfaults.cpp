@@ -271,19 +271,21 @@ void TestSkinFaults::undecodableImages_data()
 
     const int cut = int(WorkDir::PngDamage::CutOff);
     const int corrupt = int(WorkDir::PngDamage::CorruptData);
-    const QString damaged = "the image data is damaged or cut off.";
+    // The decoder's own words in parentheses.
+    const QString cutOff = "the image data is damaged or cut off (the file ends too early).";
+    const QString damaged = "the image data is damaged or cut off (IDAT: incorrect data check).";
     QTest::newRow("mugshot cut off") << "faces/MUGSHOT1.png" << cut << "mugshot"
-                                     << "Cannot open '%W/faces/MUGSHOT1.png': " + damaged;
+                                     << "Cannot open '%W/faces/MUGSHOT1.png': " + cutOff;
     QTest::newRow("mugshot corrupt") << "faces/MUGSHOT1.png" << corrupt << "mugshot"
                                      << "Cannot open '%W/faces/MUGSHOT1.png': " + damaged;
     QTest::newRow("base asset cut off") << ".baseassets/BLS7B1.png" << cut << "standing"
-                                        << "Cannot read '.baseassets/BLS7B1.png': " + damaged;
+                                        << "Cannot read '.baseassets/BLS7B1.png': " + cutOff;
     QTest::newRow("picked sprite corrupt")
         << ".tempassets/spritesheet_piece_0.png" << corrupt << "standing"
         << "Cannot read '.tempassets/spritesheet_piece_0.png': " + damaged;
     QTest::newRow("picked crouching sprite cut off")
         << ".tempassets/spritesheet_piece_1.png" << cut << "crouching"
-        << "Cannot read '.tempassets/spritesheet_piece_1.png': " + damaged;
+        << "Cannot read '.tempassets/spritesheet_piece_1.png': " + cutOff;
 }
 // clang-format on
 

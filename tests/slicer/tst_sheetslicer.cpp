@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "slicer/segmentation.h"
 #include "slicer/sheetslicer.h"
 #include "slicer/transparentsheet.h"
+#include "slicer/underoutlines.h"
 #include "tests/slicer/literalslicer.h"
 #include "tests/support/workdir.h"
 
@@ -35,6 +37,7 @@ private slots:
     void pieceWriteFailures_data();
     void pieceWriteFailures();
     void keptTransparentSheet();
+    void outlinesAndWhatTheyCover();
 };
 
 namespace {
@@ -154,11 +157,11 @@ QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
 }
 
 // A PNG header declaring an image far too large to hold in memory.
-QByteArray hugePng()
+QByteArray hugePng(quint32 width = 200000, quint32 height = 200000)
 {
     QByteArray ihdr;
-    QDataStream(&ihdr, QIODevice::WriteOnly) << quint32(200000) << quint32(200000) << quint8(8)
-                                             << quint8(6) << quint8(0) << quint8(0) << quint8(0);
+    QDataStream(&ihdr, QIODevice::WriteOnly)
+        << width << height << quint8(8) << quint8(6) << quint8(0) << quint8(0) << quint8(0);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr)
            + pngChunk("IDAT", QByteArray::fromHex("789c030000000001")) + pngChunk("IEND", {});
 }
@@ -177,7 +180,7 @@ void TestSheetSlicer::writesScratchImages()
     const sheetslicer::SliceResult result = sheetslicer::slice("sheet.png", scratch);
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(result.boxes, expected.boxes);
-    QCOMPARE(result.transparent, expected.transparent);
+    QCOMPARE(result.transparent(), expected.transparent);
     QCOMPARE(result.bordered, expected.bordered);
     QCOMPARE(readRgba(".tempassets/spritesheet_transparent.png"), expected.transparent);
     QCOMPARE(readRgba(".tempassets/spritesheet_drawn.png"), expected.drawn);
@@ -231,6 +234,13 @@ void TestSheetSlicer::unreadableSheet_data()
     QTest::newRow("truncated") << png.left(png.size() / 2) << QString();
     QTest::newRow("too large to allocate")
         << hugePng() << QStringLiteral("a 200000 x 200000 image is too large to open");
+    // Width x height x 4 is past what 64 bits hold: the guard must not wrap.
+    QTest::newRow("too large, size product past 64 bits")
+        << hugePng(1732332903, 1916887560)
+        << QStringLiteral("a 1732332903 x 1916887560 image is too large to open");
+    QTest::newRow("too large, the widest and highest a header may declare")
+        << hugePng(0x7fffffff, 0x7fffffff)
+        << QStringLiteral("a 2147483647 x 2147483647 image is too large to open");
 }
 // clang-format on
 
@@ -249,7 +259,7 @@ void TestSheetSlicer::unreadableSheet()
     else
         QCOMPARE(result.error, "Cannot read 'bad sheet.png': " + reason + '.');
     QVERIFY(result.boxes.isEmpty());
-    QVERIFY(result.transparent.isNull());
+    QVERIFY(result.bordered.isNull());
     QVERIFY(QDir(scratch).isEmpty());
 }
 
@@ -305,7 +315,7 @@ void TestSheetSlicer::withoutScratchFolder()
     const sheetslicer::SliceResult result = sheetslicer::slice("sheet.png", QString());
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(result.boxes, expected.boxes);
-    QCOMPARE(result.transparent, expected.transparent);
+    QCOMPARE(result.transparent(), expected.transparent);
     QCOMPARE(result.bordered, expected.bordered);
     QCOMPARE(WorkDir::snapshot(), before);
 }
@@ -419,6 +429,44 @@ void TestSheetSlicer::keptTransparentSheet()
     QCOMPARE(sheet.crop(box, &error), changed.copy(1, 0, 4, 4));
     QVERIFY(error.isEmpty());
     QCOMPARE(sheet.image(), changed);
+}
+
+// The outlined sheet and what its outlines cover are the transparent sheet:
+// every crop, of a box or of overlapping, nested, one-pixel-wide or
+// one-pixel-high ones, comes out as from the transparent sheet itself.
+void TestSheetSlicer::outlinesAndWhatTheyCover()
+{
+    QImage transparent(24, 16, QImage::Format_RGBA8888);
+    for (int y = 0; y < transparent.height(); ++y)
+        for (int x = 0; x < transparent.width(); ++x)
+            transparent.setPixel(x, y, qRgba(x * 9, y * 15, (x * y) & 255, (x + 2 * y) % 5 * 60));
+    const QList<Box> boxes{{2, 12, 1, 9},   {10, 20, 5, 14}, {4, 6, 3, 5},  {15, 15, 0, 15},
+                           {0, 23, 12, 12}, {7, 7, 7, 7},    {0, 23, 0, 15}};
+    QImage bordered = transparent.copy();
+    const UnderOutlines under(bordered, boxes);
+    QImage written = bordered.copy();
+    for (int y = 0; y < written.height(); ++y)
+        under.paintRow(y, reinterpret_cast<quint32*>(written.scanLine(y)));
+    under.paint(bordered);
+
+    QImage expected = transparent.copy();
+    segmentation::outlineBoxes(expected, boxes);
+    QCOMPARE(bordered, expected);
+    QCOMPARE(written, expected);
+    for (const Box& box : boxes)
+        QCOMPARE(sheetslicer::crop(bordered, under, box), sheetslicer::crop(transparent, box));
+    QCOMPARE(sheetslicer::crop(bordered, under, Box{5, 17, 4, 13}),
+             sheetslicer::crop(transparent, Box{5, 17, 4, 13}));
+
+    // A pick from the kept outlined sheet, as the window keeps it.
+    WorkDir dir(false, true);
+    const QString path = sheetslicer::transparentPath(scratch);
+    QVERIFY(transparent.save(path));
+    TransparentSheet sheet;
+    sheet.keep(path, bordered, under);
+    QString error;
+    QCOMPARE(sheet.crop(boxes.at(1), &error), sheetslicer::crop(transparent, boxes.at(1)));
+    QVERIFY(error.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSheetSlicer)

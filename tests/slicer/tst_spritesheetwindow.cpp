@@ -257,6 +257,14 @@ void TestSpritesheetWindow::openThroughDialog()
     QCOMPARE(selector->skinImgTrue.size(), QSize(40, 20));
     QVERIFY(selector->hasScaledContents());
     QCOMPARE(selector->pixmap(Qt::ReturnByValue).toImage().pixel(2, 3), qRgba(214, 139, 255, 255));
+    // One sheet-sized image serves both the selector and the picks.
+    QCOMPARE(selector->pixmap(Qt::ReturnByValue).toImage().constBits(),
+             selector->transparentSheet.image().constBits());
+    // At 1.0x the sheet is drawn as it is, outlines where the boxes are.
+    const QImage shown = selector->grab().toImage();
+    QCOMPARE(shown.size(), QSize(40, 20));
+    QCOMPARE(shown.pixel(2, 3), qRgb(214, 139, 255));
+    QCOMPARE(shown.pixel(22, 12), qRgb(214, 139, 255));
 
     ResizeWindow* zoomWindow = selector->w;
     QVERIFY(zoomWindow->isVisible());

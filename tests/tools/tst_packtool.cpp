@@ -4,6 +4,7 @@
 #include "skin/grabchunk.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/toolrun.h"
+#include "tests/support/unprivileged.h"
 #include "tests/support/workdir.h"
 #include "tests/support/zipcontents.h"
 
@@ -15,6 +16,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+
+#include <sys/stat.h>
+
+#include <cstdio>
 
 // morvadel-pack as built: the archive it writes against the one "Process
 // Skin" writes for the same skin, its messages and exit statuses, and what
@@ -28,6 +33,9 @@ private slots:
     void outcomes_data();
     void outcomes();
     void oldArchive();
+    void unreadableDescription();
+    void noTemporaryFolder();
+    void scratchFolderNameIsAnyFolder();
 };
 
 namespace {
@@ -285,10 +293,11 @@ void TestPackTool::outcomes_data()
     const auto json = [&](const QString& more) {
         return ("{" + valid + (more.isEmpty() ? "" : ", " + more) + "}").toUtf8();
     };
+    // One line each, saying what the option leaves out.
     const QString crouchingWarning = "morvadel-pack: warning: Please enter a 4 digit crouching "
-                                     "sprite name.\nIgnore to skip crouching sprites.\n";
+                                     "sprite name. (--ignore-warnings skips the crouching sprites)\n";
     const QString mugshotWarning = "morvadel-pack: warning: Please enter a 3 digit mugshot sprite "
-                                   "name.\nIgnore to skip mugshot sprite.\n";
+                                   "name. (--ignore-warnings skips the mugshot sprite)\n";
     const QString givenCrouching = R"("sprites": {"B2": {"crouching": "art/sprite.png"}})";
     const QString mugshot = R"("mugshot": "faces/MUGSHOT1.png")";
 
@@ -351,11 +360,16 @@ void TestPackTool::outcomes_data()
         << json(R"("rotations": 3)") << QStringList{} << 1
         << "morvadel-pack: skin.json: rotations: expected 1, 5 or 8\n" << QStringList{};
     QTest::newRow("no description")
-        << QByteArray() << QStringList{} << 1 << "morvadel-pack: Cannot open 'skin.json'\n"
-        << QStringList{};
+        << QByteArray() << QStringList{} << 1
+        << "morvadel-pack: Cannot open 'skin.json': No such file or directory.\n" << QStringList{};
     QTest::newRow("output folder cannot be made")
         << json("") << QStringList{"--out", "art/sprite.png/out"} << 1
-        << "morvadel-pack: Cannot create the folder 'art/sprite.png/out'.\n" << QStringList{};
+        << "morvadel-pack: Cannot create the folder 'art/sprite.png/out': Not a directory.\n"
+        << QStringList{};
+    QTest::newRow("damaged mugshot: one line, libpng's words in it")
+        << json(R"("mugshotSpriteName": "FCE", "mugshot": "faces/CUTFACE1.png")") << QStringList{}
+        << 1 << "morvadel-pack: Cannot open '%1/faces/CUTFACE1.png': the image data is damaged or "
+                "cut off (the file ends too early).\n" << QStringList{};
     QTest::newRow("sprite that is no image")
         << json(R"("sprites": {"A0": {"standing": "audio/boots.wav"}})") << QStringList{} << 1
         << "morvadel-pack: Cannot read '%1/audio/boots.wav': the file is not a PNG image.\n"
@@ -374,6 +388,7 @@ void TestPackTool::outcomes()
     QVERIFY(writeInputs());
     QVERIFY(WorkDir::writePng("art/sprite.png", 12, 20));
     QVERIFY(WorkDir::writePng("art/SPRITE01.png", 12, 20));
+    QVERIFY(WorkDir::writeDamagedPng("faces/CUTFACE1.png", 32, 32, WorkDir::PngDamage::CutOff));
     if (!json.isEmpty())
         QVERIFY(WorkDir::writeFile("skin.json", json));
     const QStringList before = WorkDir::snapshot();
@@ -433,6 +448,66 @@ void TestPackTool::oldArchive()
     QVERIFY(ZipContents::dataByName("out/blues-skin.pk3").contains("sprites/standing/BLS7D1.png"));
     QCOMPARE(QDir("out").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"blues-skin.pk3"});
+}
+
+// Permission bits mean nothing to root: the tool runs as an ordinary user.
+void TestPackTool::unreadableDescription()
+{
+    WorkDir dir;
+    QVERIFY(writeDescription("skin.json", {{"displayName", "Blues"}, {"spriteName", "BLS7"}}));
+    QCOMPARE(::chmod("skin.json", 0), 0);
+    QVERIFY(Unprivileged::openToAll(dir.path()));
+    const QString command =
+        QStringLiteral("'%1' skin.json --out out 2>&1 >/dev/null").arg(MORVADEL_PACK);
+    const QString err = Unprivileged::run([&] {
+        std::FILE* pipe = ::popen(command.toLocal8Bit().constData(), "r");
+        if (!pipe)
+            return QStringLiteral("no pipe");
+        QByteArray text;
+        char buffer[1024];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            text.append(buffer, int(n));
+        ::pclose(pipe);
+        return QString::fromLocal8Bit(text);
+    });
+    QCOMPARE(err, QStringLiteral("morvadel-pack: Cannot open 'skin.json': Permission denied.\n"));
+    QVERIFY(!QFileInfo::exists("out"));
+}
+
+// The staging folder goes below the system's temporary folder: when none can
+// be made there, the message names the folder.
+void TestPackTool::noTemporaryFolder()
+{
+    WorkDir dir;
+    QVERIFY(writeDescription("skin.json", {{"displayName", "Blues"}, {"spriteName", "BLS7"}}));
+    QVERIFY(WorkDir::writeFile("not a folder", "text"));
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", dir.filePath("not a folder"));
+    process.setProcessEnvironment(environment);
+    process.start(MORVADEL_PACK, {"skin.json", "--out", "out", "--base-assets", ".baseassets"});
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()),
+             QStringLiteral("morvadel-pack: Cannot create a temporary folder in '%1': Not a "
+                            "directory.\n")
+                 .arg(dir.filePath("not a folder")));
+    QVERIFY(!QFileInfo::exists("out/blues-skin.pk3"));
+}
+
+// The tool has no scratch folder of the window's: a folder of that name is a
+// folder like any other, and the archive stays where it was written.
+void TestPackTool::scratchFolderNameIsAnyFolder()
+{
+    WorkDir dir;
+    QVERIFY(writeDescription("skin.json", {{"displayName", "Blues"}, {"spriteName", "BLS7"}}));
+    for (const QString& out : {QStringLiteral(".tempassets"), QStringLiteral("mods/.tempassets")}) {
+        const ToolRun run = pack({"skin.json", "--out", out, "--base-assets", ".baseassets"});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, out + "/blues-skin.pk3\n");
+        QVERIFY(ZipContents::dataByName(out + "/blues-skin.pk3").contains("SKININFO.txt"));
+    }
 }
 
 QTEST_MAIN(TestPackTool)

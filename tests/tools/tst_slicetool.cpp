@@ -10,7 +10,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QtEndian>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
 
 // morvadel-slice as built: its boxes and pieces against the boxes the window
 // finds and the pieces its picks crop from the same sheet, what it does to
@@ -24,6 +29,9 @@ private slots:
     void outputFolder();
     void errors_data();
     void errors();
+    void undecodableSheetName();
+    void outputOverSheet_data();
+    void outputOverSheet();
 };
 
 namespace {
@@ -55,6 +63,19 @@ QImage draw(const QStringList& art, QRgb background)
 QImage readRgba(const QString& path)
 {
     return QImageReader(path).read().convertToFormat(QImage::Format_RGBA8888);
+}
+
+// The PNG with the header of its compressed image data broken and the
+// chunk's CRC made to match, so that only decoding finds the damage.
+QByteArray damagedData(QByteArray png)
+{
+    const int idat = png.indexOf("IDAT");
+    const int length = int(qFromBigEndian<quint32>(png.constData() + idat - 4));
+    png[idat + 4] = 0;
+    const uLong crc =
+        crc32(0L, reinterpret_cast<const Bytef*>(png.constData() + idat), uInt(length + 4));
+    qToBigEndian(quint32(crc), png.data() + idat + 4 + length);
+    return png;
 }
 
 ToolRun slice(const QStringList& arguments)
@@ -216,9 +237,9 @@ void TestSliceTool::outputFolder()
 void TestSliceTool::errors_data()
 {
     QTest::addColumn<QByteArray>("content");  // of sheet.png; empty: no such file
-    QTest::addColumn<QString>("blocker");     // a folder made inside the output folder
+    QTest::addColumn<QString>("blocker");     // a folder made in the working folder
     QTest::addColumn<QString>("out");
-    QTest::addColumn<QString>("err");         // start of stderr's last line
+    QTest::addColumn<QString>("err");         // start of stderr, its one line
 
     QByteArray png;
     QBuffer buffer(&png);
@@ -230,14 +251,22 @@ void TestSliceTool::errors_data()
     draw({".....", ".#..#", "....."}, magenta).save(&jpegBuffer, "JPG");
 
     QTest::newRow("no sheet") << QByteArray() << QString() << "out"
-                              << "morvadel-slice: No spritesheet selected.";
+                              << "morvadel-slice: Cannot open 'sheet.png': No such file or directory.";
+    QTest::newRow("sheet is a folder") << QByteArray() << "sheet.png" << "out"
+                                       << "morvadel-slice: Cannot open 'sheet.png': Is a directory.";
     QTest::newRow("not an image") << QByteArray("text") << QString() << "out"
-                                  << "morvadel-slice: Cannot read 'sheet.png': ";
+                                  << "morvadel-slice: Cannot read 'sheet.png': the file is not a PNG image.";
     QTest::newRow("a JPEG inside") << jpeg << QString() << "out"
-                                   << "morvadel-slice: Cannot read 'sheet.png': ";
+                                   << "morvadel-slice: Cannot read 'sheet.png': the file is not a PNG image.";
+    // Both decoders refuse these; the one under Qt's reader must not print
+    // its own line before the tool's.
+    QTest::newRow("cut off") << png.left(png.size() - 20) << QString() << "out"
+                             << "morvadel-slice: Cannot read 'sheet.png': ";
+    QTest::newRow("image data damaged") << damagedData(png) << QString() << "out"
+                                        << "morvadel-slice: Cannot read 'sheet.png': ";
     QTest::newRow("output folder cannot be made")
         << png << QString() << "sheet.png/out"
-        << "morvadel-slice: Cannot create the folder 'sheet.png/out'.";
+        << "morvadel-slice: Cannot create the folder 'sheet.png/out': Not a directory.";
     QTest::newRow("piece cannot be written") << png << "out/sheet_0001.png" << "out"
                                              << "morvadel-slice: Cannot write 'out/sheet_0001.png': ";
     QTest::newRow("list cannot be written") << png << "out/boxes.json" << "out"
@@ -260,9 +289,99 @@ void TestSliceTool::errors()
     const ToolRun run = slice({"sheet.png", "--out", out});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QString());
-    QVERIFY(run.err.endsWith('\n'));
-    const QString lastLine = run.err.trimmed().split('\n').last();
-    QVERIFY2(lastLine.startsWith(err), qPrintable(run.err));
+    // One message per failure: one line, the tool's.
+    QVERIFY2(run.err.endsWith('\n') && run.err.count('\n') == 1, qPrintable(run.err));
+    QVERIFY2(run.err.startsWith(err), qPrintable(run.err));
+}
+
+// A name whose bytes are not valid in the locale's encoding reaches the tool
+// altered: it says so instead of claiming that there is no such file.
+void TestSliceTool::undecodableSheetName()
+{
+    WorkDir dir(false, false);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(draw({"...", ".#.", "..."}, magenta).save(&buffer, "PNG"));
+    const int fd = ::open("sheet\xff.png", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, png.constData(), size_t(png.size())), ssize_t(png.size()));
+    ::close(fd);
+
+    // QProcess passes arguments as text; the shell passes the bytes.
+    const ToolRun run =
+        runTool("/bin/sh", {"-c", "exec \"$0\" \"$(printf 'sheet\\377.png')\" --out out",
+                            QStringLiteral(MORVADEL_SLICE)});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err,
+             QStringLiteral("morvadel-slice: Cannot open 'sheet\uFFFD.png': the name is not "
+                            "valid UTF-8.\n"));
+    QVERIFY(!QFileInfo::exists("out"));
+}
+
+void TestSliceTool::outputOverSheet_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("link");    // "symbolic" or "hard"; empty: none
+    QTest::addColumn<QString>("linkAt");  // made to point to linkTo
+    QTest::addColumn<QString>("linkTo");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("output");  // the output that is the sheet
+
+    QTest::newRow("the drawn sheet sliced with --scratch into its own folder")
+        << "spritesheet_drawn.png" << QString() << QString() << QString()
+        << QStringList{"spritesheet_drawn.png", "--out", ".", "--scratch"}
+        << "./spritesheet_drawn.png";
+    QTest::newRow("the bordered sheet, through a link to its folder")
+        << "art/spritesheet_bordered.png"
+        << "symbolic"
+        << "view"
+        << "art" << QStringList{"art/spritesheet_bordered.png", "--out", "view", "--scratch"}
+        << "view/spritesheet_bordered.png";
+    QTest::newRow("a piece's name linked to the sheet")
+        << "hero.png"
+        << "symbolic"
+        << "out/hero_0001.png"
+        << "hero.png" << QStringList{"hero.png", "--out", "out"} << "out/hero_0001.png";
+    QTest::newRow("boxes.json a second name of the sheet")
+        << "hero.png"
+        << "hard"
+        << "out/boxes.json"
+        << "hero.png" << QStringList{"hero.png", "--out", "out"} << "out/boxes.json";
+}
+
+// An output that is the sheet itself would replace it: refused before
+// anything is written.
+void TestSliceTool::outputOverSheet()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QString, link);
+    QFETCH(QString, linkAt);
+    QFETCH(QString, linkTo);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, output);
+    WorkDir dir(false, false);
+    QVERIFY(QDir().mkpath(QFileInfo(sheet).path()));
+    QVERIFY(draw({"......", ".#..#.", "......"}, magenta).save(sheet));
+    const QByteArray before = WorkDir::readFile(sheet);
+    if (!link.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(linkAt).path()));
+        const QByteArray from = QFile::encodeName(QFileInfo(linkTo).absoluteFilePath());
+        const QByteArray at = QFile::encodeName(linkAt);
+        QCOMPARE(link == "symbolic" ? ::symlink(from.constData(), at.constData())
+                                    : ::link(from.constData(), at.constData()),
+                 0);
+    }
+    const QStringList snapshot = WorkDir::snapshot();
+
+    const ToolRun run = slice(arguments);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, QStringLiteral("morvadel-slice: Cannot write '%1': it is the spritesheet "
+                                     "'%2' itself. Please choose another output folder.\n")
+                          .arg(output, sheet));
+    QCOMPARE(WorkDir::readFile(sheet), before);
+    QCOMPARE(WorkDir::snapshot(), snapshot);
 }
 
 QTEST_MAIN(TestSliceTool)

@@ -37,8 +37,14 @@ void TestToolCommandLine::commandLine_data()
             << path << QStringList{"--help"} << 0
             << QStringLiteral("Usage: %1 [options] %2\n").arg(name, t.positional) << QString();
         QTest::addRow("%s --version", t.name)
-            << path << QStringList{"--version"} << 0 << QStringLiteral("%1 %2\n").arg(name, version)
+            << path << QStringList{"--version"} << 0
+            << QStringLiteral("%1 %2\nLicense GPL-3.0-or-later: GNU GPL version 3 or later "
+                              "<https://gnu.org/licenses/gpl.html>.\n").arg(name, version)
             << QString();
+        // Not offered: Qt's own options do nothing for a tool.
+        QTest::addRow("%s --help-all", t.name)
+            << path << QStringList{"--help-all"} << 1 << QString()
+            << name + ": Unknown option 'help-all'." + tryHelp;
         QTest::addRow("%s without arguments", t.name)
             << path << QStringList{} << 1 << QString() << name + ": missing argument" + tryHelp;
         QTest::addRow("%s without --out", t.name)
@@ -73,8 +79,13 @@ void TestToolCommandLine::commandLine()
     QCOMPARE(process.exitCode(), exitCode);
     const QString stdOut = QString::fromLocal8Bit(process.readAllStandardOutput());
     QVERIFY2(out.isEmpty() ? stdOut.isEmpty() : stdOut.startsWith(out), qPrintable(stdOut));
-    if (arguments == QStringList{"--help"})
+    if (arguments == QStringList{"--help"}) {
         QVERIFY2(stdOut.contains("--out <DIR>"), qPrintable(stdOut));
+        QVERIFY2(!stdOut.contains("--help-all"), qPrintable(stdOut));
+    }
+    if (arguments == QStringList{"--version"})
+        QVERIFY2(stdOut.endsWith("There is NO WARRANTY, to the extent permitted by law.\n"),
+                 qPrintable(stdOut));
     QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()), err);
     // Nothing is made for a command line that does not run.
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());

@@ -260,7 +260,8 @@ void TestProgressDialog::windowPaintsAndStaysOpenDuringWork()
     QVERIFY(main.isVisible());
     QCOMPARE(dialogs.boxes().size(), 1);
     QVERIFY(dialogs.boxes()[0].startsWith("information: "));
-    // Afterwards the window closes as ever.
+    // Afterwards the window closes as ever, once its unsaved form is let go.
+    dialogs.questionAnswers.enqueue(QMessageBox::Discard);
     QVERIFY(main.close());
 }
 

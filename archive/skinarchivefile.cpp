@@ -93,7 +93,7 @@ bool SkinArchiveFile::open(const QString& path)
         entry.method = stat.comp_method;
         entry.size = stat.size;
         entry.compressedSize = stat.comp_size;
-        entry.modified = QDateTime::fromSecsSinceEpoch(stat.mtime);
+        entry.modifiedSecs = qint64(stat.mtime);
         entries_.append(entry);
     }
     return true;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -22,7 +21,9 @@ public:
         quint16 method = 0;  // ZIP compression method number (0 stored, 8 deflate)
         quint64 size = 0;
         quint64 compressedSize = 0;
-        QDateTime modified;
+        // Seconds since the epoch; a QDateTime for every entry costs as much
+        // as reading a small archive.
+        qint64 modifiedSecs = 0;
     };
 
     SkinArchiveFile() = default;

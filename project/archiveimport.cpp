@@ -2,6 +2,9 @@
 // Opening a skin archive as a project; see archiveimport.h.
 #include "project/archiveimport.h"
 
+#include "skin/grabchunk.h"
+#include "skin/offsetrule.h"
+
 #include "archive/skinarchivefile.h"
 #include "archive/skininforeader.h"
 #include "archive/sndinforeader.h"
@@ -44,27 +47,8 @@ QString topFolder(const QString& entryName)
                : QString();
 }
 
-// The grAb offsets a PNG carries: the last grAb before the first IDAT, as
-// the game reads them.
-std::optional<SpriteOffset> grabOf(const QByteArray& png)
-{
-    std::optional<SpriteOffset> found;
-    qint64 pos = 8;
-    while (pos + 8 <= png.size()) {
-        const quint32 length = qFromBigEndian<quint32>(png.constData() + pos);
-        const char* type = png.constData() + pos + 4;
-        if (memcmp(type, "IDAT", 4) == 0 || memcmp(type, "IEND", 4) == 0)
-            break;
-        const qint64 end = pos + 12 + qint64(length);
-        if (length > 0x7fffffffu || end > png.size())
-            break;
-        if (memcmp(type, "grAb", 4) == 0 && length == 8)
-            found = SpriteOffset{qFromBigEndian<qint32>(png.constData() + pos + 8),
-                                 qFromBigEndian<qint32>(png.constData() + pos + 12)};
-        pos = end;
-    }
-    return found;
-}
+// Qt maps PNG quality q to zlib level (100 - q) * 9 / 91: 90 is level 1.
+constexpr int fastestPngQuality = 90;
 
 class Import {
 public:
@@ -280,13 +264,13 @@ private:
                     QByteArray bytes;
                     if (!read(entry, &bytes) || !extract(entry, bytes, &paths[fill.source]))
                         return false;
-                    offsets[fill.source] = grabOf(bytes);
+                    offsets[fill.source] = GrabChunk::read(bytes);
                 }
                 QString path = paths[fill.source];
                 std::optional<SpriteOffset> offset = offsets[fill.source];
                 if (fill.flipped) {
                     // What the game shows on the other side: the image
-                    // mirrored about its offset.
+                    // mirrored, and its offset as the game mirrors it.
                     QImage image(path);
                     if (image.isNull())
                         return lumpError(entry, messagetext::notPngImage());
@@ -295,14 +279,16 @@ private:
                         QByteArray png;
                         QBuffer buffer(&png);
                         buffer.open(QIODevice::WriteOnly);
-                        image.mirrored(true, false).save(&buffer, "PNG");
+                        // A scratch image that the packager copies as it is into a
+                        // deflated archive: the fastest compression serves.
+                        image.mirrored(true, false).save(&buffer, "PNG", fastestPngQuality);
                         if (!writeFile(flipped, png))
                             return false;
                         flippedPaths[fill.source] = flipped;
                     }
                     path = flippedPaths[fill.source];
                     if (offset)
-                        offset = SpriteOffset{image.width() - offset->x, offset->y};
+                        offset = offsetrule::mirrored(*offset, image.width());
                 }
                 SpritePaths& slot = in.grid[fill.key];
                 (posture == 0 ? slot.first : slot.second) = path;

@@ -186,9 +186,9 @@ void TestArchiveImport::mirroredViews()
     QCOMPARE(drawn.size(), QSize(48, 64));
     QCOMPARE(flipped.convertToFormat(QImage::Format_ARGB32),
              drawn.mirrored(true, false).convertToFormat(QImage::Format_ARGB32));
-    // Its offset is mirrored about the image too: bottom centre stays.
+    // Its offset is mirrored as the game mirrors it: x' = width - x - 1.
     QCOMPARE(opened.input.offsets.value("A1")[0], std::optional<SpriteOffset>({24, 63}));
-    QCOMPARE(opened.input.offsets.value("A7")[0], std::optional<SpriteOffset>({24, 63}));
+    QCOMPARE(opened.input.offsets.value("A7")[0], std::optional<SpriteOffset>({23, 63}));
     QCOMPARE(opened.input.rotationMode, 5);
     QCOMPARE(opened.input.invert, false);
 }

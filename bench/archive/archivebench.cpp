@@ -5,6 +5,7 @@
 // the same archive with libzip and reading every entry. Both run
 // alternately in one process; the medians and their ratio are printed.
 #include "archive/skinarchivecheck.h"
+#include "bench/support/benchskin.h"
 #include "packager/skinpackager.h"
 
 #include <QCoreApplication>
@@ -24,42 +25,6 @@
 namespace {
 
 constexpr int rounds = 21;
-
-void prepareSprites(SkinInput& input, QRandomGenerator& random)
-{
-    QDir().mkdir(".tempassets");
-    int n = 0;
-    for (auto it = input.grid.begin(); it != input.grid.end(); ++it) {
-        for (QString* slot : {&it->first, &it->second}) {
-            QImage image(48, 64, QImage::Format_RGBA8888);
-            image.fill(Qt::transparent);
-            const QRgb colour = random.generate() | 0xff000000u;
-            for (int y = 8; y < 64; ++y)
-                for (int x = 8 + y % 5; x < 40; ++x)
-                    image.setPixel(
-                        x, y, (random.bounded(6) == 0) ? random.generate() | 0xff000000u : colour);
-            *slot = QStringLiteral(".tempassets/spritesheet_piece_%1.png").arg(n++);
-            image.save(*slot, "PNG");
-        }
-    }
-}
-
-// Two Ogg-looking sounds per category.
-void prepareSounds(SkinInput& input, QRandomGenerator& random)
-{
-    QDir().mkdir("audio");
-    for (int i = 0; i < 16; ++i) {
-        QByteArray bytes(100 * 1024, '\0');
-        random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
-        bytes.replace(0, 4, "OggS");
-        const QString path =
-            QDir::current().absoluteFilePath(QStringLiteral("audio/sound%1.ogg").arg(i));
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
-        input.sounds[i / 2] << path;
-    }
-}
 
 // The floor: open with libzip, read every entry whole.
 qint64 readEverything(const QString& path, int* entries)
@@ -87,12 +52,6 @@ qint64 readEverything(const QString& path, int* entries)
     return total;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -103,20 +62,7 @@ int main(int argc, char** argv)
         return 1;
 
     QRandomGenerator random(20240601);
-    SkinInput input;
-    input.displayName = "Bench Skin";
-    input.spriteName = "BNCH";
-    input.crouchSpriteName = "BNCC";
-    input.className = "Megaman";
-    input.mugshotSpriteName = "FCE";
-    input.mugshotPath = QDir::current().absoluteFilePath("MUGSHOT1.png");
-    QImage(32, 32, QImage::Format_RGBA8888).save(input.mugshotPath, "PNG");
-    input.frames.clear();
-    for (QChar frame : skinproject::frameCharacters)
-        input.frames << QString(frame);
-    input.rotationMode = 8;
-    prepareSprites(input, random);
-    prepareSounds(input, random);
+    const SkinInput input = benchskin::make(random, 2);
     const QString archive = QDir::current().absoluteFilePath("benchskin-skin.pk3");
     const SkinPackager::Result result = SkinPackager::package(input, archive);
     if (!result.ok) {
@@ -151,7 +97,8 @@ int main(int argc, char** argv)
         }
     }
 
-    const double c = median(checked), l = median(loaded), f = median(floor);
+    const double c = benchskin::median(checked), l = benchskin::median(loaded),
+                 f = benchskin::median(floor);
     std::printf("skin archive: %d entries, %d findings\n", entries, findings);
     std::printf("check archive            median %8.2f ms\n", c);
     std::printf("  of which reading       median %8.2f ms\n", l);

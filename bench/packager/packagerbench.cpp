@@ -6,6 +6,7 @@
 // Both run alternately in one process; the medians and their ratio are
 // printed.
 
+#include "bench/support/benchskin.h"
 #include "packager/filecopy.h"
 #include "packager/skinpackager.h"
 
@@ -28,41 +29,6 @@
 namespace {
 
 constexpr int rounds = 15;
-
-// Sprites with some structure and some noise, as a sheet crop would have.
-void prepareSprites(SkinInput& input, QRandomGenerator& random)
-{
-    QDir().mkdir(".tempassets");
-    int n = 0;
-    for (auto it = input.grid.begin(); it != input.grid.end(); ++it) {
-        for (QString* slot : {&it->first, &it->second}) {
-            QImage image(48, 64, QImage::Format_RGBA8888);
-            image.fill(Qt::transparent);
-            const QRgb colour = random.generate() | 0xff000000u;
-            for (int y = 8; y < 64; ++y)
-                for (int x = 8 + y % 5; x < 40; ++x)
-                    image.setPixel(
-                        x, y, (random.bounded(6) == 0) ? random.generate() | 0xff000000u : colour);
-            *slot = QStringLiteral(".tempassets/spritesheet_piece_%1.png").arg(n++);
-            image.save(*slot, "PNG");
-        }
-    }
-}
-
-void prepareSounds(SkinInput& input, QRandomGenerator& random)
-{
-    QDir().mkdir("audio");
-    for (int i = 0; i < 8; ++i) {
-        QByteArray bytes(100 * 1024, '\0');
-        random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
-        const QString path =
-            QDir::current().absoluteFilePath(QStringLiteral("audio/sound%1.ogg").arg(i));
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
-        input.sounds[i] << path;
-    }
-}
 
 QStringList sourcesOf(const SkinInput& input)
 {
@@ -101,12 +67,6 @@ bool copyAndZip(const QStringList& sources, const QString& zipPath)
     return ok;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -117,20 +77,7 @@ int main(int argc, char** argv)
         return 1;
 
     QRandomGenerator random(20240601);
-    SkinInput input;
-    input.displayName = "Bench Skin";
-    input.spriteName = "BNCH";
-    input.crouchSpriteName = "BNCC";
-    input.className = "Megaman";
-    input.mugshotSpriteName = "FCE";
-    input.mugshotPath = QDir::current().absoluteFilePath("MUGSHOT1.png");
-    QImage(32, 32, QImage::Format_RGBA8888).save(input.mugshotPath, "PNG");
-    input.frames.clear();
-    for (QChar frame : skinproject::frameCharacters)
-        input.frames << QString(frame);
-    input.rotationMode = 8;
-    prepareSprites(input, random);
-    prepareSounds(input, random);
+    const SkinInput input = benchskin::make(random, 1);
     const QStringList sources = sourcesOf(input);
     QDir().mkdir("out");
 
@@ -156,7 +103,7 @@ int main(int argc, char** argv)
         }
     }
 
-    const double p = median(packaged), f = median(floor);
+    const double p = benchskin::median(packaged), f = benchskin::median(floor);
     std::printf("full skin: %d files (%lld bytes archived)\n", int(sources.size()),
                 QFileInfo("out/benchskin-skin.pk3").size());
     std::printf("package skin        median %8.2f ms\n", p);

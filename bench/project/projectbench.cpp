@@ -9,6 +9,7 @@
 // Medians of alternating rounds and their ratios are printed.
 
 #include "app/mainwindow.h"
+#include "bench/support/benchskin.h"
 #include "packager/skinpackager.h"
 #include "project/archiveimport.h"
 #include "project/projectfiles.h"
@@ -126,12 +127,6 @@ bool readWithLibzip(const QString& archive)
     return ok;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 double timed(const std::function<bool()>& work)
 {
     QElapsedTimer timer;
@@ -202,9 +197,11 @@ int main(int argc, char** argv)
 std::printf("project bench: %d sprites, %d sounds, a mugshot; medians of %d rounds\n", 464, 16,
             rounds);
 std::printf("  Save                %8.1f ms   QFile::copy %8.1f ms   ratio %.2f (target <= 1.5)\n",
-            median(save) * 1e3, median(copy) * 1e3, median(save) / median(copy));
-std::printf("  Open Project        %8.1f ms   (target <= 300 ms)\n", median(open) * 1e3);
+            benchskin::median(save) * 1e3, benchskin::median(copy) * 1e3,
+            benchskin::median(save) / benchskin::median(copy));
+std::printf("  Open Project        %8.1f ms   (target <= 300 ms)\n", benchskin::median(open) * 1e3);
 std::printf("  Open Skin Archive   %8.1f ms   libzip read %8.1f ms   ratio %.2f (target <= 1.5)\n",
-            median(import) * 1e3, median(read) * 1e3, median(import) / median(read));
+            benchskin::median(import) * 1e3, benchskin::median(read) * 1e3,
+            benchskin::median(import) / benchskin::median(read));
 return 0;
 }

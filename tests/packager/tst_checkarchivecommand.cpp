@@ -13,7 +13,9 @@
 
 #include <functional>
 
-Q_DECLARE_METATYPE(std::function<bool(const QString&)>)
+// Changes the finished archive at the path; false when it could not.
+using ArchiveEdit = std::function<bool(const QString&)>;
+Q_DECLARE_METATYPE(ArchiveEdit)
 
 class TestCheckArchiveCommand : public QObject {
     Q_OBJECT
@@ -54,12 +56,12 @@ void TestCheckArchiveCommand::inTheFileMenu()
 
 void TestCheckArchiveCommand::verdicts_data()
 {
-    QTest::addColumn<std::function<bool(const QString&)>>("edit");
+    QTest::addColumn<ArchiveEdit>("edit");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("lines");  // the findings' lines in the box, in order
 
-    using Edit = std::function<bool(const QString&)>;
+    using Edit = ArchiveEdit;
     QTest::newRow("clean") << Edit([](const QString&) { return true; }) << "information"
                            << "Success!" << QStringList();
     QTest::newRow("a sound file missing, and a rotation")
@@ -85,7 +87,7 @@ void TestCheckArchiveCommand::verdicts_data()
 
 void TestCheckArchiveCommand::verdicts()
 {
-    using Edit = std::function<bool(const QString&)>;
+    using Edit = ArchiveEdit;
     QFETCH(Edit, edit);
     QFETCH(QString, kind);
     QFETCH(QString, title);

@@ -73,8 +73,12 @@ SpriteImport::Result SpriteImport::run(const Request& request)
         const std::optional<SpriteLumpName> name = SpriteLumpName::parse(skinproject::stemOf(path));
         if (!name)
             result.leftOut.append({path, notInNaming});
-        else
-            named.append({path, *name});
+        else {
+            Candidate candidate;
+            candidate.path = path;
+            candidate.name = *name;
+            named.append(candidate);
+        }
     }
 
     // A form still without a sprite name takes the one name all files share.

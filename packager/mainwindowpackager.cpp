@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "app/progressrun.h"
 #include "app/waitcursor.h"
+#include "packager/ownspritechecks.h"
 #include "packager/pngoffset.h"
 #include "packager/skinchecks.h"
 #include "packager/skinpackager.h"
@@ -24,13 +25,25 @@ private:
     QWidget* window_;
 };
 
+// Crouching sprites that are not the placeholders: picks, and after a
+// project was saved or opened, the project's own copies of them too.
+QStringList ownCrouchingSprites(const SkinInput& input)
+{
+    const SkinGrid placeholders = skinproject::defaultGrid();
+    QStringList keys;
+    for (auto it = input.grid.begin(); it != input.grid.end(); ++it)
+        if (it->second != placeholders.value(it.key()).second)
+            keys << it.key();
+    return keys;
+}
+
 }  // namespace
 
 void MainWindow::processSkin()
 {
     const SkinInput input = skinInput();
     WindowCheckReporter reporter(this);
-    if (!runSkinChecks(input, reporter))
+    if (!runOwnSpriteChecks(input, ownCrouchingSprites(input), reporter))
         return;
 
     const QString folder = Dialogs::current().getExistingDirectory(

@@ -2,11 +2,11 @@
 // morvadel-pack: builds the skin archive that "Process Skin" writes, from a
 // skin description in JSON instead of the window's form, with the same input
 // checks and the same packager.
+#include "packager/ownspritechecks.h"
 #include "packager/skinpackager.h"
 #include "skin/skinjson.h"
 #include "tools/progressline.h"
 #include "tools/toolcheckreporter.h"
-#include "tools/toolchecks.h"
 #include "tools/toolcommandline.h"
 
 #include "skin/messagetext.h"
@@ -65,7 +65,7 @@ int pack(const QString& jsonPath, const QString& nameProblem, const QString& out
         const QString place = skinjson::placeOf(reading, text);
         return place.isEmpty() ? place : jsonPath + QStringLiteral(": ") + place;
     });
-    if (!runToolChecks(reading.input, ownCrouchingSprites(reading), reporter))
+    if (!runOwnSpriteChecks(reading.input, ownCrouchingSprites(reading), reporter))
         return reporter.stoppedAtWarning() ? stoppedAtWarning : failure;
 
     if (!makeFolder(outFolder, &problem)) {

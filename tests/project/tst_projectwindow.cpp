@@ -39,6 +39,7 @@ private slots:
     void failedSave();
     void openSkinArchive();
     void shortcuts();
+    void savedCrouchingPickStillWarns();
 
 private:
     QTemporaryDir settingsDir_;
@@ -473,6 +474,40 @@ void TestProjectWindow::shortcuts()
     QCOMPARE(w.saveProjectAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     QCOMPARE(w.saveProjectAsAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     QCOMPARE(w.quitAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+}
+
+// A crouching pick lives in the project's folder once saved; without a
+// crouching sprite name, "Process Skin" still says it would be left out.
+void TestProjectWindow::savedCrouchingPickStillWarns()
+{
+    WorkDir dir;
+    QVERIFY(writeInputs());
+    MainWindow w;
+    ScriptedDialogs dialogs;
+    fillFull(w);
+    w.skinCrouchSpriteName->clear();
+    dialogs.saveFileAnswers << abs("proj/steel.json");
+    w.saveProjectAsAction->trigger();
+    QVERIFY(!w.skinDictionary["C0"].second.contains(".tempassets"));
+
+    const QString warning = "warning: Please enter a 4 digit crouching sprite name.\n"
+                            "Ignore to skip crouching sprites.";
+    dialogs.clear();
+    processskinform::press(w);  // Ok: the run stops there
+    QCOMPARE(dialogs.boxes(), QStringList{warning});
+
+    // Ignored, the skin is written without crouching sprites.
+    dialogs.clear();
+    QDir().mkpath("out");
+    dialogs.warningAnswers << QMessageBox::Ignore;
+    dialogs.directoryAnswers << abs("out");
+    processskinform::press(w);
+    QCOMPARE(dialogs.boxes().first(), warning);
+    QCOMPARE(dialogs.boxes().last(),
+             "information: Skin generated successfully at '" + abs("out/steelfox-skin.pk3") + "'.");
+    const QMap<QString, QByteArray> entries = ZipContents::dataByName(abs("out/steelfox-skin.pk3"));
+    QVERIFY(entries.contains("sprites/standing/STFXA5.png"));
+    QVERIFY(!entries.contains("sprites/crouching/STFCC1.png"));
 }
 
 QTEST_MAIN(TestProjectWindow)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tools/toolchecks.h"
+#include "packager/ownspritechecks.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ private:
 
 }  // namespace
 
-bool runToolChecks(const SkinInput& input, const QStringList& ownCrouching, CheckReporter& reporter)
+bool runOwnSpriteChecks(const SkinInput& input, const QStringList& ownCrouching,
+                        CheckReporter& reporter)
 {
     if (ownCrouching.isEmpty() || !input.crouchSpriteName.isEmpty())
         return runSkinChecks(input, reporter);

@@ -53,20 +53,7 @@ SkinInput prepareProject()
     input.frames.clear();
     for (const QChar frame : skinproject::frameCharacters)
         input.frames << QString(frame);
-    int n = 0;
-    for (auto it = input.grid.begin(); it != input.grid.end(); ++it) {
-        for (QString* slot : {&it->first, &it->second}) {
-            QImage image(48, 64, QImage::Format_RGBA8888);
-            image.fill(Qt::transparent);
-            const QRgb colour = random.generate() | 0xff000000u;
-            for (int y = 8; y < 64; ++y)
-                for (int x = 8 + y % 5; x < 40; ++x)
-                    image.setPixel(
-                        x, y, (random.bounded(6) == 0) ? random.generate() | 0xff000000u : colour);
-            *slot = QStringLiteral(".tempassets/spritesheet_piece_%1.png").arg(n++);
-            image.save(*slot, "PNG");
-        }
-    }
+    benchskin::prepareSprites(input, random);
     for (int i = 0; i < 16; ++i) {
         QByteArray bytes(100 * 1024, '\0');
         random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);

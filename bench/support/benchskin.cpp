@@ -12,6 +12,24 @@ namespace benchskin {
 
 namespace {
 
+void prepareSounds(SkinInput& input, QRandomGenerator& random, int soundsPerCategory)
+{
+    QDir().mkdir("audio");
+    for (int i = 0; i < skinproject::soundCategoryCount * soundsPerCategory; ++i) {
+        QByteArray bytes(100 * 1024, '\0');
+        random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+        bytes.replace(0, 4, "OggS");
+        const QString path =
+            QDir::current().absoluteFilePath(QStringLiteral("audio/sound%1.ogg").arg(i));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        input.sounds[size_t(i / soundsPerCategory)] << path;
+    }
+}
+
+}  // namespace
+
 void prepareSprites(SkinInput& input, QRandomGenerator& random)
 {
     QDir().mkdir(".tempassets");
@@ -30,24 +48,6 @@ void prepareSprites(SkinInput& input, QRandomGenerator& random)
         }
     }
 }
-
-void prepareSounds(SkinInput& input, QRandomGenerator& random, int soundsPerCategory)
-{
-    QDir().mkdir("audio");
-    for (int i = 0; i < skinproject::soundCategoryCount * soundsPerCategory; ++i) {
-        QByteArray bytes(100 * 1024, '\0');
-        random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
-        bytes.replace(0, 4, "OggS");
-        const QString path =
-            QDir::current().absoluteFilePath(QStringLiteral("audio/sound%1.ogg").arg(i));
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
-        input.sounds[size_t(i / soundsPerCategory)] << path;
-    }
-}
-
-}  // namespace
 
 SkinInput make(QRandomGenerator& random, int soundsPerCategory)
 {

@@ -17,6 +17,9 @@ namespace benchskin {
 // eight categories; a 32 x 32 mugshot; mode 8.
 SkinInput make(QRandomGenerator& random, int soundsPerCategory);
 
+// Only the sprites of make(), one for every slot of the grid.
+void prepareSprites(SkinInput& input, QRandomGenerator& random);
+
 double median(std::vector<double> values);
 
 }  // namespace benchskin

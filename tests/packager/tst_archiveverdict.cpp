@@ -5,6 +5,7 @@
 #include "packager/skinpackager.h"
 #include "tests/support/processskinform.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/validskin.h"
 #include "tests/support/workdir.h"
 #include "tests/support/zipcontents.h"
 #include "tests/support/zipedit.h"
@@ -25,17 +26,6 @@ private slots:
 };
 
 namespace {
-
-SkinInput validInput()
-{
-    SkinInput input;
-    input.displayName = "Blues";
-    input.spriteName = "BLS7";
-    input.className = "Megaman";
-    input.frames = QStringList{"A", "B"};
-    input.rotationMode = 1;
-    return input;
-}
 
 QStringList folderListing(const QString& path)
 {
@@ -87,7 +77,7 @@ void TestArchiveVerdict::brokenArchiveIsNotSaved()
             QVERIFY(zipedit::put(archive, entry, bytes));
     });
     const SkinPackager::Result result =
-        SkinPackager::package(validInput(), dir.filePath("out/blues-skin.pk3"));
+        SkinPackager::package(validskin::input(), dir.filePath("out/blues-skin.pk3"));
     QVERIFY(seamRan);
     QVERIFY(!result.ok);
     QVERIFY2(result.error.startsWith("The skin archive '" + dir.filePath("out/blues-skin.pk3")
@@ -100,7 +90,7 @@ void TestArchiveVerdict::brokenArchiveIsNotSaved()
     // The same skin unbroken takes the destination's name.
     SkinPackager::installArchiveSeam({});
     const SkinPackager::Result clean =
-        SkinPackager::package(validInput(), dir.filePath("out/blues-skin.pk3"));
+        SkinPackager::package(validskin::input(), dir.filePath("out/blues-skin.pk3"));
     QVERIFY2(clean.ok, qPrintable(clean.error));
     QVERIFY(ZipContents::dataByName(dir.filePath("out/blues-skin.pk3"))
                 .contains("sprites/standing/BLS7B0.png"));

@@ -7,6 +7,7 @@
 #include "packager/skinpackager.h"
 #include "packager/spriteexport.h"
 #include "tests/packager/pngfixture.h"
+#include "tests/support/validskin.h"
 #include "tests/support/workdir.h"
 #include "tests/support/zipcontents.h"
 
@@ -124,12 +125,7 @@ void TestGameReadyPng::spriteAndMugshotInSkin()
     face.fill(QColor(10, 200, 30, 255));
     QVERIFY(WorkDir::writeFile("in/MUGSHOT1.png", encoded(face)));
 
-    SkinInput input;
-    input.displayName = "Blues";
-    input.spriteName = "BLS7";
-    input.className = "Megaman";
-    input.frames = QStringList{"A", "B"};
-    input.rotationMode = 1;
+    SkinInput input = validskin::input();
     input.grid["A0"].first = dir.filePath("in/sprite16.png");
     input.mugshotSpriteName = "FCE";
     input.mugshotPath = dir.filePath("in/MUGSHOT1.png");

@@ -4,6 +4,7 @@
 // run is left behind.
 #include "packager/skinpackager.h"
 #include "tests/support/recordingprogress.h"
+#include "tests/support/validskin.h"
 #include "tests/support/workdir.h"
 #include "tests/support/zipcontents.h"
 
@@ -34,12 +35,7 @@ SkinInput skinWithSound(const WorkDir& dir)
     random.fillRange(reinterpret_cast<quint32*>(sound.data()), sound.size() / 4);
     WorkDir::writeFile("audio/boots.wav", sound);
     WorkDir::writePng("faces/MUGSHOT1.png", 32, 32);
-    SkinInput input;
-    input.displayName = "Blues";
-    input.spriteName = "BLS7";
-    input.className = "Megaman";
-    input.frames = QStringList{"A", "B"};
-    input.rotationMode = 1;
+    SkinInput input = validskin::input();
     input.mugshotSpriteName = "FCE";
     input.mugshotPath = dir.filePath("faces/MUGSHOT1.png");
     input.sounds[0] << dir.filePath("audio/boots.wav");

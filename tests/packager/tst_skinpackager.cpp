@@ -4,6 +4,7 @@
 #include "packager/skinarchive.h"
 #include "packager/skinpackager.h"
 #include "tests/support/unprivileged.h"
+#include "tests/support/validskin.h"
 #include "tests/support/workdir.h"
 #include "tests/support/zipcontents.h"
 
@@ -43,17 +44,6 @@ private slots:
 };
 
 namespace {
-
-SkinInput validInput()
-{
-    SkinInput input;
-    input.displayName = "Blues";
-    input.spriteName = "BLS7";
-    input.className = "Megaman";
-    input.frames = QStringList{"A", "B"};
-    input.rotationMode = 1;
-    return input;
-}
 
 // Names in the folder, hidden ones included: temporary files must not stay.
 QStringList folderListing(const QString& path)
@@ -97,7 +87,7 @@ void TestSkinPackager::layout()
     QFETCH(QStringList, extra);
     WorkDir dir;
     QVERIFY(QDir().mkdir("out"));
-    SkinInput input = validInput();
+    SkinInput input = validskin::input();
     input.frames = frames;
     input.crouchSpriteName = crouch;
     if (mugshot) {
@@ -140,7 +130,7 @@ void TestSkinPackager::leftoverStagingIsCleared()
     QVERIFY(WorkDir::writeFile("library/old.txt", "left over"));
     QVERIFY(WorkDir::writeFile("library/sprites/standing/ZZZZA0.png", "left over"));
     const QString destination = dir.filePath("blues-skin.pk3");
-    const SkinPackager::Result result = SkinPackager::package(validInput(), destination);
+    const SkinPackager::Result result = SkinPackager::package(validskin::input(), destination);
     QVERIFY2(result.ok, qPrintable(result.error));
 
     QList<ZipContents::Entry> entries;
@@ -247,7 +237,7 @@ void TestSkinPackager::oldArchive()
                                               {"out/notes.txt", "notes"}};
     for (auto it = userFiles.cbegin(); it != userFiles.cend(); ++it)
         QVERIFY(WorkDir::writeFile(it.key(), it.value()));
-    SkinInput input = validInput();
+    SkinInput input = validskin::input();
     if (runFails)
         input.sounds[6] << dir.filePath("audio/missing.ogg");
 
@@ -311,7 +301,7 @@ void TestSkinPackager::failures()
     QFETCH(bool, stagingLeft);
     WorkDir dir;
     QVERIFY(QDir().mkdir("out"));
-    SkinInput input = validInput();
+    SkinInput input = validskin::input();
     QString destination = dir.filePath("out/blues-skin.pk3");
     QString path = named;  // as the input holds it
 
@@ -409,7 +399,7 @@ void TestSkinPackager::destinationInsideStaging()
     const QStringList before = WorkDir::snapshot();
 
     const SkinPackager::Result result =
-        SkinPackager::package(validInput(), dir.filePath(destination), staging);
+        SkinPackager::package(validskin::input(), dir.filePath(destination), staging);
 
     if (refusal.isEmpty()) {
         QVERIFY2(result.ok, qPrintable(result.error));

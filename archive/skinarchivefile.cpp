@@ -69,7 +69,31 @@ bool SkinArchiveFile::open(const QString& path)
         return false;
     }
     int code = 0;
-    zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.size() <= wholeReadLimit) {
+        // Read from a file, libzip seeks and reads a block again for every
+        // entry; a skin archive read whole in one go takes a third of that.
+        data_ = file.readAll();
+        if (data_.size() != file.size()) {
+            error_ = QStringLiteral("Cannot open %1: %2")
+                         .arg(messagetext::quoted(path), file.errorString());
+            return false;
+        }
+        file.close();
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* source =
+            zip_source_buffer_create(data_.constData(), zip_uint64_t(data_.size()), 0, &error);
+        if (source) {
+            zip_ = zip_open_from_source(source, ZIP_RDONLY, &error);
+            if (!zip_)
+                zip_source_free(source);
+        }
+        code = zip_error_code_zip(&error);
+        zip_error_fini(&error);
+    } else {
+        zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    }
     if (!zip_) {
         error_ =
             QStringLiteral("Cannot open %1: %2").arg(messagetext::quoted(path), libzipReason(code));

@@ -46,6 +46,10 @@ public:
 private:
     QString entryError(int index, const QString& reason) const;
 
+    // Archives up to this size are read into memory whole.
+    static constexpr qint64 wholeReadLimit = qint64(64) << 20;
+
+    QByteArray data_;  // the whole archive when read so; libzip reads from it
     zip_t* zip_ = nullptr;
     QString path_;
     QList<Entry> entries_;

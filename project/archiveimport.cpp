@@ -9,7 +9,7 @@
 #include "archive/skininforeader.h"
 #include "archive/sndinforeader.h"
 #include "archive/texturesreader.h"
-#include "packager/filecopy.h"
+#include "project/scratchwriter.h"
 #include "skin/messagetext.h"
 #include "skin/spritelayout.h"
 #include "skin/spritelumpname.h"
@@ -24,6 +24,7 @@
 #include <QSet>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -45,6 +46,20 @@ QString topFolder(const QString& entryName)
     return entryName.contains(QLatin1Char('/'))
                ? entryName.section(QLatin1Char('/'), 0, 0).toLower()
                : QString();
+}
+
+// An entry extracts under the scratch folder only if its name stays there:
+// an archive may name an entry "/home/me/.bashrc" or "sprites/../../x".
+bool staysInside(const QString& entryName)
+{
+    if (entryName.isEmpty() || QDir::isAbsolutePath(entryName)
+        || entryName.contains(QLatin1Char('\\')))
+        return false;
+    const QVector<QStringRef> parts = entryName.splitRef(QLatin1Char('/'));
+    for (const QStringRef& part : parts)
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+    return true;
 }
 
 // Qt maps PNG quality q to zlib level (100 - q) * 9 / 91: 90 is level 1.
@@ -69,11 +84,13 @@ public:
         if (!readSkinInfo(*skinInfo) || !readReadme() || !readSprites() || !readSounds()
             || !readMugshot())
             return false;
+        if (!writer_.finish())
+            return fail(writer_.error());
         for (const Entry& entry : other_)
             r_.leftOut << entry.name;
-        for (const Entry& entry : files_)
-            if (!used_.contains(entry.index))
-                r_.leftOut << entry.name;
+        for (const File& file : files_)
+            if (!used_.contains(file.entry.index))
+                r_.leftOut << file.entry.name;
         r_.leftOut.removeDuplicates();
         r_.ok = true;
         return true;
@@ -98,20 +115,27 @@ private:
             if (entry.directory)
                 continue;
             const QString top = topFolder(entry.name);
-            if (top.isEmpty() || top == QLatin1String("sprites") || top == QLatin1String("sounds")
-                || top == QLatin1String("graphics"))
-                files_ << entry;
-            else
+            if (!staysInside(entry.name))
                 other_ << entry;
+            else if (top.isEmpty() || top == QLatin1String("sprites")
+                     || top == QLatin1String("sounds") || top == QLatin1String("graphics")) {
+                files_ << File{entry, top, shortName(entry.name)};
+                if (!byPath_.contains(entry.name.toLower()))
+                    byPath_.insert(entry.name.toLower(), files_.size() - 1);
+                if (top == QLatin1String("sounds"))
+                    soundsByShortName_.insert(files_.last().shortName, files_.size() - 1);
+            } else {
+                other_ << entry;
+            }
         }
     }
 
     const Entry* rootLump(const QString& name)
     {
-        for (const Entry& entry : files_)
-            if (topFolder(entry.name).isEmpty() && shortName(entry.name) == name) {
-                used_.insert(entry.index);
-                return &entry;
+        for (const File& file : files_)
+            if (file.top.isEmpty() && file.shortName == name) {
+                used_.insert(file.entry.index);
+                return &file.entry;
             }
         return nullptr;
     }
@@ -127,23 +151,18 @@ private:
     // Writes an entry's bytes into the scratch folder under its own path.
     bool extract(const Entry& entry, const QByteArray& bytes, QString* path)
     {
-        *path = QDir(scratch_).filePath(entry.name);
+        *path = scratch_ + QLatin1Char('/') + entry.name;
         return writeFile(*path, bytes);
     }
 
     bool writeFile(const QString& path, const QByteArray& bytes)
     {
-        // A scratch copy: the archive still holds the original, so a plain
-        // write serves.
-        const QString folder = QFileInfo(path).absolutePath();
-        if (!folders_.contains(folder)) {
-            QDir().mkpath(folder);
-            folders_.insert(folder);
-        }
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-            || !FileCopy::writeAll(file, bytes.constData(), bytes.size()))
-            return fail(messagetext::cannotWrite(path, file.errorString()));
+        // Two entries of one name (a ZIP file may hold them): the second
+        // must not race the first on another thread, it replaces it.
+        if (queued_.contains(path) && !writer_.finish())
+            return fail(writer_.error());
+        writer_.write(path, bytes);
+        queued_.insert(path);
         return true;
     }
 
@@ -230,10 +249,11 @@ private:
         SkinInput& in = r_.input;
         QList<const Entry*> entries[2];
         QList<SpriteLumpName> names[2];
-        for (const Entry& entry : files_) {
-            if (topFolder(entry.name) != QLatin1String("sprites"))
+        for (const File& file : files_) {
+            if (file.top != QLatin1String("sprites"))
                 continue;
-            const std::optional<SpriteLumpName> name = SpriteLumpName::parse(shortName(entry.name));
+            const Entry& entry = file.entry;
+            const std::optional<SpriteLumpName> name = SpriteLumpName::parse(file.shortName);
             int posture = -1;
             if (name && name->sprite == in.spriteName.toUpper())
                 posture = 0;
@@ -255,23 +275,33 @@ private:
                 in.invert = layout.invert;
                 in.frames = layout.frames;
             }
-            QVector<QString> paths(entries[posture].size());
-            QVector<std::optional<SpriteOffset>> offsets(entries[posture].size());
-            QVector<QString> flippedPaths(entries[posture].size());
+            // Read in the archive's order: libzip reading a large archive
+            // from its file then never seeks back.
+            const int count = entries[posture].size();
+            QVector<int> order(count);
+            for (int i = 0; i < count; ++i)
+                order[i] = i;
+            std::sort(order.begin(), order.end(), [&](int a, int b) {
+                return entries[posture].at(a)->index < entries[posture].at(b)->index;
+            });
+            QVector<QString> paths(count);
+            QVector<QByteArray> bytes(count);
+            QVector<std::optional<SpriteOffset>> offsets(count);
+            QVector<QString> flippedPaths(count);
+            for (const int source : order) {
+                const Entry& entry = *entries[posture].at(source);
+                if (!read(entry, &bytes[source]) || !extract(entry, bytes[source], &paths[source]))
+                    return false;
+                offsets[source] = GrabChunk::read(bytes[source]);
+            }
             for (const SpriteLayout::Fill& fill : layout.fills) {
                 const Entry& entry = *entries[posture].at(fill.source);
-                if (paths[fill.source].isEmpty()) {
-                    QByteArray bytes;
-                    if (!read(entry, &bytes) || !extract(entry, bytes, &paths[fill.source]))
-                        return false;
-                    offsets[fill.source] = GrabChunk::read(bytes);
-                }
                 QString path = paths[fill.source];
                 std::optional<SpriteOffset> offset = offsets[fill.source];
                 if (fill.flipped) {
                     // What the game shows on the other side: the image
                     // mirrored, and its offset as the game mirrors it.
-                    QImage image(path);
+                    const QImage image = QImage::fromData(bytes[fill.source], "PNG");
                     if (image.isNull())
                         return lumpError(entry, messagetext::notPngImage());
                     if (flippedPaths[fill.source].isEmpty()) {
@@ -301,10 +331,8 @@ private:
 
     const Entry* entryByPath(const QString& path)
     {
-        for (const Entry& entry : files_)
-            if (entry.name.compare(path, Qt::CaseInsensitive) == 0)
-                return &entry;
-        return nullptr;
+        const auto found = byPath_.constFind(path.toLower());
+        return found == byPath_.constEnd() ? nullptr : &files_.at(found.value()).entry;
     }
 
     // A sound of the game's own gets an empty stand-in of its file name.
@@ -313,7 +341,7 @@ private:
         for (const QString& name : skinproject::baseSounds())
             if (skinproject::stemOf(name).compare(lump, Qt::CaseInsensitive) == 0) {
                 const QString path = QDir(scratch_).filePath(QStringLiteral("builtin/") + name);
-                if (!QFileInfo::exists(path) && !writeFile(path, QByteArray()))
+                if (!queued_.contains(path) && !writeFile(path, QByteArray()))
                     return QString();
                 return path;
             }
@@ -331,10 +359,9 @@ private:
             *path = builtInSound(lump);
             if (!path->isEmpty() || !r_.error.isEmpty())
                 return r_.error.isEmpty();
-            for (const Entry& entry : files_)
-                if (topFolder(entry.name) == QLatin1String("sounds")
-                    && this->shortName(entry.name) == lump.toUpper())
-                    file = &entry;
+            const auto found = soundsByShortName_.constFind(lump.toUpper());
+            if (found != soundsByShortName_.constEnd())
+                file = &files_.at(found.value()).entry;
         }
         if (!file)
             return true;
@@ -350,8 +377,6 @@ private:
         extracted_.insert(file->name, *path);
         return true;
     }
-
-    static QString shortName(const QString& entryName) { return ::shortName(entryName); }
 
     bool readSounds()
     {
@@ -452,9 +477,10 @@ private:
             }
             if (!r_.input.mugshotPath.isEmpty())
                 continue;
-            for (const Entry& entry : files_)
-                if (topFolder(entry.name) == QLatin1String("graphics")
-                    && shortName(entry.name) == definition.patches.first().name.toUpper()) {
+            for (const File& file : files_)
+                if (file.top == QLatin1String("graphics")
+                    && file.shortName == definition.patches.first().name.toUpper()) {
+                    const Entry& entry = file.entry;
                     QByteArray bytes;
                     if (!read(entry, &bytes) || !extract(entry, bytes, &r_.input.mugshotPath))
                         return false;
@@ -469,11 +495,19 @@ private:
     QString scratch_;
     ArchiveImport::Result& r_;
     SkinArchiveFile zip_;
-    QList<Entry> files_;  // root lumps and files of the folders a skin uses
+    struct File {
+        Entry entry;
+        QString top;  // lower case, empty for a root lump
+        QString shortName;
+    };
+    QVector<File> files_;                    // root lumps and files of the folders a skin uses
+    QHash<QString, int> byPath_;             // lower-cased entry name -> files_ index
+    QHash<QString, int> soundsByShortName_;  // the last of sounds/ by each short name
     QList<Entry> other_;
     QSet<int> used_;
-    QSet<QString> folders_;              // made in the scratch folder
     QHash<QString, QString> extracted_;  // entry name -> its scratch copy
+    QSet<QString> queued_;               // scratch files written or on their way
+    ScratchWriter writer_;
 };
 
 }  // namespace

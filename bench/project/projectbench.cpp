@@ -91,10 +91,27 @@ bool copyWithQt(const QStringList& files, const QString& folder)
     return true;
 }
 
-bool readWithLibzip(const QString& archive)
+// Every entry read through, as libzip reads by default: from the file.
+// With `inMemory` the archive is first read whole and libzip reads from
+// that, as Open Skin Archive does.
+bool readWithLibzip(const QString& archive, bool inMemory)
 {
-    int error = 0;
-    zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error);
+    zip_t* zip = nullptr;
+    QByteArray data;
+    if (inMemory) {
+        QFile file(archive);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        data = file.readAll();
+        zip_source_t* source =
+            zip_source_buffer_create(data.constData(), zip_uint64_t(data.size()), 0, nullptr);
+        zip = source ? zip_open_from_source(source, ZIP_RDONLY, nullptr) : nullptr;
+        if (source && !zip)
+            zip_source_free(source);
+    } else {
+        int error = 0;
+        zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error);
+    }
     if (!zip)
         return false;
     std::vector<char> buffer(1 << 20);
@@ -172,23 +189,32 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "packaging failed\n");
         return 1;
     }
-    std::vector<double> import, read;
+    std::vector<double> opened, read, readInMemory;
     for (int round = 0; round < rounds; ++round) {
         const QString scratch = abs(QStringLiteral("scratch%1").arg(round));
         QDir().mkpath(scratch);
-        import.push_back(timed([&] { return ArchiveImport::open(archive, scratch).ok;
-    }));
-    read.push_back(timed([&] { return readWithLibzip(archive); }));
-}
+        opened.push_back(timed([&] { return ArchiveImport::open(archive, scratch).ok; }));
+        read.push_back(timed([&] { return readWithLibzip(archive, false); }));
+        readInMemory.push_back(timed([&] { return readWithLibzip(archive, true); }));
+    }
 
-std::printf("project bench: %d sprites, %d sounds, a mugshot; medians of %d rounds\n", 464, 16,
-            rounds);
-std::printf("  Save                %8.1f ms   QFile::copy %8.1f ms   ratio %.2f (target <= 1.5)\n",
-            benchskin::median(save) * 1e3, benchskin::median(copy) * 1e3,
-            benchskin::median(save) / benchskin::median(copy));
-std::printf("  Open Project        %8.1f ms   (target <= 300 ms)\n", benchskin::median(open) * 1e3);
-std::printf("  Open Skin Archive   %8.1f ms   libzip read %8.1f ms   ratio %.2f (target <= 1.5)\n",
-            benchskin::median(import) * 1e3, benchskin::median(read) * 1e3,
-            benchskin::median(import) / benchskin::median(read));
-return 0;
+    std::printf("project bench: %d sprites, %d sounds, a mugshot; medians of %d rounds\n", 464, 16,
+                rounds);
+    std::printf(
+        "  Save                %8.1f ms   QFile::copy %8.1f ms   ratio %.2f (target <= 1.5)\n",
+        benchskin::median(save) * 1e3, benchskin::median(copy) * 1e3,
+        benchskin::median(save) / benchskin::median(copy));
+    std::printf("  Open Project        %8.1f ms   (target <= 300 ms)\n",
+                benchskin::median(open) * 1e3);
+    std::printf(
+        "  Open Skin Archive   %8.1f ms   libzip read %8.1f ms   ratio %.2f (target <= 1.5)\n",
+        benchskin::median(opened) * 1e3, benchskin::median(read) * 1e3,
+        benchskin::median(opened) / benchskin::median(read));
+    // Open reads the archive whole first; beside the same reading, what
+    // is left is the extraction of 481 files.
+    std::printf(
+        "                                     libzip read from memory %8.1f ms   ratio %.2f\n",
+        benchskin::median(readInMemory) * 1e3,
+        benchskin::median(opened) / benchskin::median(readInMemory));
+    return 0;
 }

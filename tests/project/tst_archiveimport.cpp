@@ -23,6 +23,7 @@ private slots:
     void editedByHand();
     void refused_data();
     void refused();
+    void namesOutsideTheScratchFolder();
 };
 
 namespace {
@@ -286,6 +287,44 @@ void TestArchiveImport::refused()
     QVERIFY(!opened.ok);
     QVERIFY2(opened.error.startsWith(error.replace("%A", path)), qPrintable(opened.error));
     QVERIFY(opened.leftOut.isEmpty());
+}
+
+// An entry's name is the archive's to choose: one that climbs out of the
+// scratch folder, or is absolute, must not place a file anywhere else.
+void TestArchiveImport::namesOutsideTheScratchFolder()
+{
+    WorkDir dir;
+    QVERIFY(WorkDir::writePng("art/sprite.png", 8, 8));
+    const QByteArray png = WorkDir::readFile("art/sprite.png");
+    const QString absolute = abs("victim.wav");
+    const QByteArray sndinfo = "skin/blues/land1 \"sounds/../../loose.wav\"\n"
+                               "skin/blues/land2 \""
+                               + absolute.toUtf8()
+                               + "\"\n"
+                                 "skin/blues/land3 \"sounds/kept.wav\"\n"
+                                 "$random skin/blues/land { skin/blues/land1 skin/blues/land2 "
+                                 "skin/blues/land3 }\n"
+                                 "$playeralias \"Blues\" male *land skin/blues/land\n";
+    QVERIFY(writeZip(abs("sly.pk3"), {{"SKININFO.txt", "{ name = Blues sprite = BLS7 }"},
+                                      {"SNDINFO.txt", sndinfo},
+                                      {"sounds/../../loose.wav", "RIFF loose"},
+                                      {absolute, "RIFF absolute"},
+                                      {"sounds/kept.wav", "RIFF kept"},
+                                      {"sprites/../../escaped/BLS7A0.png", png},
+                                      {"sprites/BLS7B0.png", png}}));
+
+    QVERIFY(QDir().mkdir("scratch"));
+    const ArchiveImport::Result opened = ArchiveImport::open(abs("sly.pk3"), abs("scratch"));
+    QVERIFY2(opened.ok, qPrintable(opened.error));
+    QVERIFY(!QFileInfo::exists("loose.wav"));
+    QVERIFY(!QFileInfo::exists("escaped"));
+    QCOMPARE(WorkDir::readFile(absolute), QByteArray());
+    for (const QString& name : {QStringLiteral("sounds/../../loose.wav"), absolute,
+                                QStringLiteral("sprites/../../escaped/BLS7A0.png")})
+        QVERIFY2(opened.leftOut.contains(name), qPrintable(opened.leftOut.join('\n')));
+    QCOMPARE(opened.input.sounds[0], QStringList{abs("scratch/sounds/kept.wav")});
+    QCOMPARE(opened.input.grid.value("B0").first, abs("scratch/sprites/BLS7B0.png"));
+    QVERIFY(opened.input.grid.value("A0").first.startsWith(".baseassets/"));
 }
 
 QTEST_MAIN(TestArchiveImport)

@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Files written on a thread of their own; see scratchwriter.h.
+#include "project/scratchwriter.h"
+
+#include "packager/filecopy.h"
+#include "skin/messagetext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+ScratchWriter::ScratchWriter()
+{
+    // Two threads: the kernel makes files in two folders side by side,
+    // and a second thread covers the first one's waits.
+    for (int i = 0; i < 2; ++i)
+        threads_.emplace_back([this] { work(); });
+}
+
+ScratchWriter::~ScratchWriter()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    queued_.notify_all();
+    for (std::thread& thread : threads_)
+        thread.join();
+}
+
+void ScratchWriter::write(const QString& path, const QByteArray& bytes)
+{
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!error_.isEmpty())
+            return;
+        jobs_.push_back({path, bytes});
+        wake = idle_ > 0;
+    }
+    // Waking the thread is a system call; a busy one finds the job itself.
+    if (wake)
+        queued_.notify_one();
+}
+
+bool ScratchWriter::finish()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    drained_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
+    return error_.isEmpty();
+}
+
+QString ScratchWriter::error() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return error_;
+}
+
+void ScratchWriter::work()
+{
+    QSet<QString> folders;  // made by this thread
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        ++idle_;
+        queued_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        --idle_;
+        if (jobs_.empty())
+            return;  // stopping, with nothing left
+        const Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        ++busy_;
+        const bool skip = !error_.isEmpty();
+        lock.unlock();
+        const QString failure = skip ? QString() : writeOne(job, &folders);
+        lock.lock();
+        --busy_;
+        if (!failure.isEmpty() && error_.isEmpty())
+            error_ = failure;
+        if (!error_.isEmpty())
+            jobs_.clear();
+        if (jobs_.empty() && busy_ == 0)
+            drained_.notify_all();
+    }
+}
+
+QString ScratchWriter::writeOne(const Job& job, QSet<QString>* folders)
+{
+    const QString folder = QFileInfo(job.path).absolutePath();
+    if (!folders->contains(folder)) {
+        QDir().mkpath(folder);
+        folders->insert(folder);
+    }
+    // A scratch copy: the archive still holds the original, so a plain
+    // write serves.
+#ifdef Q_OS_UNIX
+    // QFile asks the kernel about the new file once more on every open;
+    // for hundreds of small files that is a fifth of the time.
+    const int fd = ::open(QFile::encodeName(job.path).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return messagetext::cannotWrite(job.path, messagetext::systemReason(errno));
+    const char* data = job.bytes.constData();
+    qint64 left = job.bytes.size();
+    while (left > 0) {
+        const ssize_t wrote = ::write(fd, data, size_t(left));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            // A write that takes nothing and says nothing is a full disk.
+            const int reason = wrote < 0 ? errno : ENOSPC;
+            ::close(fd);
+            return messagetext::cannotWrite(job.path, messagetext::systemReason(reason));
+        }
+        data += wrote;
+        left -= wrote;
+    }
+    if (::close(fd) != 0)
+        return messagetext::cannotWrite(job.path, messagetext::systemReason(errno));
+    return QString();
+#else
+    QFile file(job.path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        || !FileCopy::writeAll(file, job.bytes.constData(), job.bytes.size()))
+        return messagetext::cannotWrite(job.path, file.errorString());
+    return QString();
+#endif
+}

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Files written on a thread of their own while the caller reads on.
+#pragma once
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Opening a skin archive writes hundreds of small files into a scratch
+// folder. Creating a file costs the kernel more than inflating its entry,
+// so the files are written here, beside the reading, instead of after it. Folders are made as
+// needed. After the first failure the rest is skipped; finish() reports it.
+class ScratchWriter {
+public:
+    ScratchWriter();
+    ~ScratchWriter();
+    ScratchWriter(const ScratchWriter&) = delete;
+    ScratchWriter& operator=(const ScratchWriter&) = delete;
+
+    // Queues the whole of `bytes` for `path`. The bytes are shared, not
+    // copied.
+    void write(const QString& path, const QByteArray& bytes);
+    // Waits until every queued file is written. False with error()
+    // "Cannot write '<path>': <reason>" for the first that failed.
+    bool finish();
+    QString error() const;
+
+private:
+    struct Job {
+        QString path;
+        QByteArray bytes;
+    };
+
+    void work();
+    static QString writeOne(const Job& job, QSet<QString>* folders);
+
+    mutable std::mutex mutex_;
+    std::condition_variable queued_;
+    std::condition_variable drained_;
+    std::deque<Job> jobs_;
+    int busy_ = 0;  // threads writing a file
+    int idle_ = 0;  // threads waiting for a job
+    bool stopping_ = false;
+    QString error_;
+    std::vector<std::thread> threads_;
+};

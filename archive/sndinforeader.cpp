@@ -3,71 +3,11 @@
 #include "archive/sndinforeader.h"
 
 #include "archive/lumpscanner.h"
+#include "archive/tokencursor.h"
 
 namespace {
 
-using Token = LumpScanner::Token;
-
-// Walks the tokens as the game's script reader does; the first failure is
-// a script error and ends the reading.
-class Cursor {
-public:
-    Cursor(const QList<Token>& tokens, SndInfoReader::Reading* reading)
-        : tokens_(tokens), reading_(reading)
-    {
-    }
-
-    bool atEnd() const { return i_ >= tokens_.size(); }
-    const Token& peek() const { return tokens_.at(i_); }
-    int line() const
-    {
-        if (tokens_.isEmpty())
-            return 1;
-        return tokens_.at(qMin(i_, tokens_.size() - 1)).line;
-    }
-    bool failed() const { return failed_; }
-
-    bool string(QString* out)
-    {
-        if (failed_)
-            return false;
-        if (atEnd())
-            return fail(QStringLiteral("Missing string (unexpected end of file)."));
-        *out = QString::fromLatin1(tokens_.at(i_++).text);
-        return true;
-    }
-    bool expect(const char* word)
-    {
-        QString text;
-        if (!string(&text))
-            return false;
-        if (text != QLatin1String(word))
-            return fail(QStringLiteral("Expected '%1', got '%2'.").arg(QLatin1String(word), text));
-        return true;
-    }
-    bool check(const char* word)
-    {
-        if (!failed_ && !atEnd() && tokens_.at(i_).is(word)) {
-            ++i_;
-            return true;
-        }
-        return false;
-    }
-    bool fail(const QString& text, int at = 0)
-    {
-        if (!failed_)
-            reading_->problems.append(
-                {at > 0 ? at : line(), text, LumpProblem::Effect::ScriptError});
-        failed_ = true;
-        return false;
-    }
-
-private:
-    const QList<Token>& tokens_;
-    SndInfoReader::Reading* reading_;
-    int i_ = 0;
-    bool failed_ = false;
-};
+using Cursor = TokenCursor;
 
 bool isPlayerSound(const QString& name)
 {
@@ -133,7 +73,7 @@ SndInfoReader::Reading SndInfoReader::read(const QByteArray& text)
                                  LumpProblem::Effect::ScriptError});
         return reading;
     }
-    Cursor c(scan.tokens, &reading);
+    Cursor c(scan.tokens, &reading.problems);
     while (!c.atEnd() && !c.failed()) {
         const int line = c.peek().line;
         QString word;

@@ -3,95 +3,13 @@
 #include "archive/texturesreader.h"
 
 #include "archive/lumpscanner.h"
+#include "archive/tokencursor.h"
 
 #include <cstdlib>
 
 namespace {
 
-using Token = LumpScanner::Token;
-
-class Cursor {
-public:
-    Cursor(const QList<Token>& tokens, TexturesReader::Reading* reading)
-        : tokens_(tokens), reading_(reading)
-    {
-    }
-
-    bool atEnd() const { return i_ >= tokens_.size(); }
-    bool failed() const { return failed_; }
-    int line() const
-    {
-        if (tokens_.isEmpty())
-            return 1;
-        return tokens_.at(qMin(i_, tokens_.size() - 1)).line;
-    }
-
-    bool string(QString* out)
-    {
-        if (failed_)
-            return false;
-        if (atEnd())
-            return fail(QStringLiteral("Missing string (unexpected end of file)."));
-        *out = QString::fromLatin1(tokens_.at(i_++).text);
-        return true;
-    }
-    bool number(int* out)
-    {
-        QString text;
-        if (!string(&text))
-            return false;
-        const QByteArray bytes = text.toLatin1();
-        char* end = nullptr;
-        const long value = std::strtol(bytes.constData(), &end, 0);
-        if (bytes.isEmpty() || *end != '\0')
-            return fail(QStringLiteral("SC_GetNumber: Bad numeric constant \"%1\".").arg(text));
-        *out = int(value);
-        return true;
-    }
-    bool floating(double* out)
-    {
-        QString text;
-        if (!string(&text))
-            return false;
-        const QByteArray bytes = text.toLatin1();
-        char* end = nullptr;
-        const double value = std::strtod(bytes.constData(), &end);
-        if (bytes.isEmpty() || *end != '\0')
-            return fail(QStringLiteral("SC_GetFloat: Bad numeric constant \"%1\".").arg(text));
-        *out = value;
-        return true;
-    }
-    bool expect(const char* word)
-    {
-        QString text;
-        if (!string(&text))
-            return false;
-        if (text != QLatin1String(word))
-            return fail(QStringLiteral("Expected '%1', got '%2'.").arg(QLatin1String(word), text));
-        return true;
-    }
-    bool check(const char* word)
-    {
-        if (!failed_ && !atEnd() && tokens_.at(i_).isWord(word)) {
-            ++i_;
-            return true;
-        }
-        return false;
-    }
-    bool fail(const QString& text)
-    {
-        if (!failed_)
-            reading_->problems.append({line(), text, LumpProblem::Effect::ScriptError});
-        failed_ = true;
-        return false;
-    }
-
-private:
-    const QList<Token>& tokens_;
-    TexturesReader::Reading* reading_;
-    int i_ = 0;
-    bool failed_ = false;
-};
+using Cursor = TokenCursor;
 
 bool readPatchProperties(Cursor& c)
 {
@@ -196,7 +114,7 @@ TexturesReader::Reading TexturesReader::read(const QByteArray& text)
                                  LumpProblem::Effect::ScriptError});
         return reading;
     }
-    Cursor c(scan.tokens, &reading);
+    Cursor c(scan.tokens, &reading.problems);
     while (!c.atEnd() && !c.failed()) {
         const int line = c.line();
         QString word;

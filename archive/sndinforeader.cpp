@@ -7,8 +7,6 @@
 
 namespace {
 
-using Cursor = TokenCursor;
-
 bool isPlayerSound(const QString& name)
 {
     return name.startsWith(QLatin1Char('*'));
@@ -32,7 +30,7 @@ int plainArguments(const QString& command)
     return -1;
 }
 
-void readPlayerSound(Cursor& c, const QString& lower, SndInfoReader::Reading* reading)
+void readPlayerSound(TokenCursor& c, const QString& lower, SndInfoReader::Reading* reading)
 {
     SndInfoReader::PlayerSound sound;
     sound.command = lower;
@@ -73,7 +71,7 @@ SndInfoReader::Reading SndInfoReader::read(const QByteArray& text)
                                  LumpProblem::Effect::ScriptError});
         return reading;
     }
-    Cursor c(scan.tokens, &reading.problems);
+    TokenCursor c(scan.tokens, &reading.problems);
     while (!c.atEnd() && !c.failed()) {
         const int line = c.peek().line;
         QString word;

@@ -5,13 +5,9 @@
 #include "archive/lumpscanner.h"
 #include "archive/tokencursor.h"
 
-#include <cstdlib>
-
 namespace {
 
-using Cursor = TokenCursor;
-
-bool readPatchProperties(Cursor& c)
+bool readPatchProperties(TokenCursor& c)
 {
     if (!c.check("{"))
         return true;
@@ -43,7 +39,7 @@ bool readPatchProperties(Cursor& c)
     return !c.failed();
 }
 
-bool readPatch(Cursor& c, TexturesReader::Definition* definition, bool graphic)
+bool readPatch(TokenCursor& c, TexturesReader::Definition* definition, bool graphic)
 {
     TexturesReader::Patch patch;
     patch.graphic = graphic;
@@ -57,7 +53,7 @@ bool readPatch(Cursor& c, TexturesReader::Definition* definition, bool graphic)
     return true;
 }
 
-bool readDefinition(Cursor& c, const QString& kind, int line, TexturesReader::Reading* reading)
+bool readDefinition(TokenCursor& c, const QString& kind, int line, TexturesReader::Reading* reading)
 {
     TexturesReader::Definition d;
     d.kind = kind;
@@ -114,7 +110,7 @@ TexturesReader::Reading TexturesReader::read(const QByteArray& text)
                                  LumpProblem::Effect::ScriptError});
         return reading;
     }
-    Cursor c(scan.tokens, &reading.problems);
+    TokenCursor c(scan.tokens, &reading.problems);
     while (!c.atEnd() && !c.failed()) {
         const int line = c.line();
         QString word;

@@ -134,13 +134,5 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (fuzzsupport::tooCostly(data, size))
-        return -1;
-    const QByteArray bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size));
-    checkSlice(bytes);
-    const QByteArray mended = fuzzsupport::withMendedCrcs(bytes);
-    if (mended != bytes)
-        checkSlice(mended);
-    return 0;
+    return fuzzsupport::checkPngInput(data, size, checkSlice);
 }

@@ -88,6 +88,19 @@ QByteArray withMendedCrcs(QByteArray bytes)
     return bytes;
 }
 
+int checkPngInput(const uint8_t* data, size_t size, void (*check)(const QByteArray&))
+{
+    if (tooCostly(data, size))
+        return -1;
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size));
+    check(bytes);
+    const QByteArray mended = withMendedCrcs(bytes);
+    if (mended != bytes)
+        check(mended);
+    return 0;
+}
+
 }  // namespace fuzzsupport
 
 // Freed memory is held back from reuse while it fits into this quarantine:

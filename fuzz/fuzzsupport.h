@@ -36,6 +36,10 @@ bool tooCostly(const uint8_t* data, size_t size);
 // second reading lets mutations reach the decoder and what comes after it.
 QByteArray withMendedCrcs(QByteArray bytes);
 void writeFile(const QString& path, const QByteArray& bytes);
+// A sheet target's whole step: `check` on the input as it came, then on it
+// with its CRCs mended when that changes it. Inputs too costly to decode
+// are rejected (-1), so libFuzzer does not grow its corpus with them.
+int checkPngInput(const uint8_t* data, size_t size, void (*check)(const QByteArray&));
 
 }  // namespace fuzzsupport
 

@@ -11,6 +11,7 @@
 #include "archive/texturesreader.h"
 #include "project/scratchwriter.h"
 #include "skin/messagetext.h"
+#include "skin/skinproject.h"
 #include "skin/spritelayout.h"
 #include "skin/spritelumpname.h"
 
@@ -205,7 +206,11 @@ private:
         if (reading.skins.size() > 1)
             r_.leftOut << QStringLiteral("%1: the skins after the first").arg(entry.name);
         SkinInput& in = r_.input;
-        in.displayName = skin.name;
+        in.displayName = skin.name.left(skinproject::displayNameLimit);
+        if (skin.name.size() > skinproject::displayNameLimit)
+            r_.leftOut << QStringLiteral("%1: name = %2: the form keeps its first %3 characters")
+                              .arg(entry.name, skin.name)
+                              .arg(skinproject::displayNameLimit);
         in.spriteName = skin.sprite;
         in.crouchSpriteName = skin.crouchSprite;
         in.className = skin.className;

@@ -2,6 +2,7 @@
 #include "skin/skinjson.h"
 
 #include "skin/messagetext.h"
+#include "skin/skinproject.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -22,7 +23,6 @@ const std::array<QString, skinproject::soundCategoryCount> soundKeys = {
     {"land", "hland", "pain", "crit", "death", "critDie", "jump", "taunt"}};
 
 // The display name field of the form takes no more.
-constexpr int displayNameLimit = 16;
 
 const QString baseAssetsPrefix = QStringLiteral(".baseassets/");
 
@@ -239,8 +239,11 @@ bool readMember(Context& c, const QString& key, const QJsonValue& value)
             continue;
         if (!readText(c, value, key, text.second))
             return false;
-        if (key == QLatin1String("displayName") && text.second->size() > displayNameLimit)
-            return fail(c, key, QStringLiteral("longer than %1 characters").arg(displayNameLimit));
+        if (key == QLatin1String("displayName")
+            && text.second->size() > skinproject::displayNameLimit)
+            return fail(
+                c, key,
+                QStringLiteral("longer than %1 characters").arg(skinproject::displayNameLimit));
         return true;
     }
     if (key == QLatin1String("mugshot")) {

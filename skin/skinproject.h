@@ -29,6 +29,8 @@ extern const QString defaultClassName;  // "Megaman"
 extern const QString defaultGender;     // "Male"
 const QStringList& genderWords();       // "Male", "Female", "Other"
 constexpr int defaultRotationMode = 5;
+// The form takes no more characters for the display name.
+constexpr int displayNameLimit = 16;
 extern const QString firstPreviewImage;  // ".baseassets/BLS7A1.png"
 
 // One of the eight sound categories, in the order the form and SNDINFO use.

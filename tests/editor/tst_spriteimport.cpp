@@ -346,7 +346,7 @@ void TestSpriteImport::handSetOffsetsReachTheArchive()
     processskinform::fillValid(w);
     w.skinRotations1->click();  // the form's mode through its switch
     QStringList paths;
-    for (const QString& frame : {"A", "B"}) {
+    for (const QString frame : {"A", "B"}) {
         const int i = frame == QLatin1String("A") ? 6 : 8;
         paths << writeSprite("BLS7" + frame + "1.png", i, pngfixture::grab(-3, 40))
               << writeSprite("BLS7" + frame + "8" + frame + "2.png", i + 1, pngfixture::grab(2, 7))
@@ -367,7 +367,7 @@ void TestSpriteImport::handSetOffsetsReachTheArchive()
         const std::optional<SpriteOffset> o = GrabChunk::read(archive.value(name));
         return o ? QStringLiteral("%1,%2").arg(o->x).arg(o->y) : QStringLiteral("none");
     };
-    for (const QString& frame : {"A", "B"}) {
+    for (const QString frame : {"A", "B"}) {
         const QString prefix = "sprites/standing/BLS7" + frame;
         QCOMPARE(offsetsOf(prefix + "1.png"), "-3,40");
         QCOMPARE(offsetsOf(prefix + "8" + frame + "2.png"), "2,7");

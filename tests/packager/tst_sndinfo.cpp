@@ -100,7 +100,7 @@ void TestSndInfo::largeFilesOfOneName()
 {
     WorkDir dir(false, false);
     const qint64 size = (qint64(2) << 30) + 5;
-    for (const QString& path : {"a/big.wav", "b/big.wav"}) {
+    for (const QString path : {"a/big.wav", "b/big.wav"}) {
         QVERIFY(WorkDir::writeFile(path, "RIFF"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));

@@ -24,6 +24,7 @@ private slots:
     void refused_data();
     void refused();
     void namesOutsideTheScratchFolder();
+    void longDisplayName();
 };
 
 namespace {
@@ -325,6 +326,22 @@ void TestArchiveImport::namesOutsideTheScratchFolder()
     QCOMPARE(opened.input.sounds[0], QStringList{abs("scratch/sounds/kept.wav")});
     QCOMPARE(opened.input.grid.value("B0").first, abs("scratch/sprites/BLS7B0.png"));
     QVERIFY(opened.input.grid.value("A0").first.startsWith(".baseassets/"));
+}
+
+// The game takes any length; the form takes 16 characters, so the rest is
+// said, not dropped in silence.
+void TestArchiveImport::longDisplayName()
+{
+    WorkDir dir;
+    QVERIFY(writeZip(abs("long.pk3"),
+                     {{"SKININFO.txt", "{ name = \"Sergeant Steelfox II\" sprite = BLS7 }"}}));
+    QVERIFY(QDir().mkdir("scratch"));
+    const ArchiveImport::Result opened = ArchiveImport::open(abs("long.pk3"), abs("scratch"));
+    QVERIFY2(opened.ok, qPrintable(opened.error));
+    QCOMPARE(opened.input.displayName, QStringLiteral("Sergeant Steelfo"));
+    QCOMPARE(opened.leftOut,
+             QStringList{"SKININFO.txt: name = Sergeant Steelfox II: the form keeps its first 16 "
+                         "characters"});
 }
 
 QTEST_MAIN(TestArchiveImport)

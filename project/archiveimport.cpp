@@ -63,9 +63,6 @@ bool staysInside(const QString& entryName)
     return true;
 }
 
-// Qt maps PNG quality q to zlib level (100 - q) * 9 / 91: 90 is level 1.
-constexpr int fastestPngQuality = 90;
-
 class Import {
 public:
     Import(const QString& archivePath, const QString& scratch, ArchiveImport::Result* result)
@@ -104,10 +101,15 @@ private:
         return false;
     }
 
+    QString lumpErrorText(const Entry& entry, const QString& error) const
+    {
+        return QStringLiteral("Cannot read '%1' in %2: %3")
+            .arg(entry.name, messagetext::quoted(archivePath_), error);
+    }
+
     bool lumpError(const Entry& entry, const QString& error)
     {
-        return fail(QStringLiteral("Cannot read '%1' in %2: %3")
-                        .arg(entry.name, messagetext::quoted(archivePath_), error));
+        return fail(lumpErrorText(entry, error));
     }
 
     void sortEntries()
@@ -158,11 +160,18 @@ private:
 
     bool writeFile(const QString& path, const QByteArray& bytes)
     {
-        // Two entries of one name (a ZIP file may hold them): the second
-        // must not race the first on another thread, it replaces it.
+        if (!settle(path))
+            return false;
+        writer_.write(path, bytes);
+        return true;
+    }
+
+    // Two entries of one name (a ZIP file may hold them): the second must
+    // not race the first on another thread, it replaces it.
+    bool settle(const QString& path)
+    {
         if (queued_.contains(path) && !writer_.finish())
             return fail(writer_.error());
-        writer_.write(path, bytes);
         queued_.insert(path);
         return true;
     }
@@ -306,24 +315,23 @@ private:
                 if (fill.flipped) {
                     // What the game shows on the other side: the image
                     // mirrored, and its offset as the game mirrors it.
-                    const QImage image = QImage::fromData(bytes[fill.source], "PNG");
-                    if (image.isNull())
+                    QBuffer header(&bytes[fill.source]);
+                    const int width = QImageReader(&header, "png").size().width();
+                    if (width <= 0)
                         return lumpError(entry, messagetext::notPngImage());
                     if (flippedPaths[fill.source].isEmpty()) {
+                        // Decoded, mirrored and encoded on a writing thread:
+                        // a five-angle skin has hundreds of these.
                         const QString flipped = path.left(path.size() - 4) + "-flipped.png";
-                        QByteArray png;
-                        QBuffer buffer(&png);
-                        buffer.open(QIODevice::WriteOnly);
-                        // A scratch image that the packager copies as it is into a
-                        // deflated archive: the fastest compression serves.
-                        image.mirrored(true, false).save(&buffer, "PNG", fastestPngQuality);
-                        if (!writeFile(flipped, png))
+                        if (!settle(flipped))
                             return false;
+                        writer_.writeMirrored(flipped, bytes[fill.source],
+                                              lumpErrorText(entry, messagetext::notPngImage()));
                         flippedPaths[fill.source] = flipped;
                     }
                     path = flippedPaths[fill.source];
                     if (offset)
-                        offset = offsetrule::mirrored(*offset, image.width());
+                        offset = offsetrule::mirrored(*offset, width);
                 }
                 SpritePaths& slot = in.grid[fill.key];
                 (posture == 0 ? slot.first : slot.second) = path;

@@ -5,9 +5,11 @@
 #include "packager/filecopy.h"
 #include "skin/messagetext.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -36,12 +38,23 @@ ScratchWriter::~ScratchWriter()
 
 void ScratchWriter::write(const QString& path, const QByteArray& bytes)
 {
+    queue({path, bytes, false, QString()});
+}
+
+void ScratchWriter::writeMirrored(const QString& path, const QByteArray& png,
+                                  const QString& notImage)
+{
+    queue({path, png, true, notImage});
+}
+
+void ScratchWriter::queue(Job job)
+{
     bool wake = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!error_.isEmpty())
             return;
-        jobs_.push_back({path, bytes});
+        jobs_.push_back(std::move(job));
         wake = idle_ > 0;
     }
     // Waking the thread is a system call; a busy one finds the job itself.
@@ -91,6 +104,19 @@ void ScratchWriter::work()
 
 QString ScratchWriter::writeOne(const Job& job, QSet<QString>* folders)
 {
+    QByteArray bytes = job.bytes;
+    if (job.mirrored) {
+        const QImage image = QImage::fromData(job.bytes, "PNG");
+        if (image.isNull())
+            return job.notImage;
+        bytes.clear();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        // A scratch image that the packager copies as it is into a
+        // deflated archive: the fastest compression serves. (Qt maps
+        // quality q to zlib level (100 - q) * 9 / 91: 90 is level 1.)
+        image.mirrored(true, false).save(&buffer, "PNG", 90);
+    }
     const QString folder = QFileInfo(job.path).absolutePath();
     if (!folders->contains(folder)) {
         QDir().mkpath(folder);
@@ -105,8 +131,8 @@ QString ScratchWriter::writeOne(const Job& job, QSet<QString>* folders)
                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return messagetext::cannotWrite(job.path, messagetext::systemReason(errno));
-    const char* data = job.bytes.constData();
-    qint64 left = job.bytes.size();
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
     while (left > 0) {
         const ssize_t wrote = ::write(fd, data, size_t(left));
         if (wrote < 0 && errno == EINTR)
@@ -126,7 +152,7 @@ QString ScratchWriter::writeOne(const Job& job, QSet<QString>* folders)
 #else
     QFile file(job.path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-        || !FileCopy::writeAll(file, job.bytes.constData(), job.bytes.size()))
+        || !FileCopy::writeAll(file, bytes.constData(), bytes.size()))
         return messagetext::cannotWrite(job.path, file.errorString());
     return QString();
 #endif

@@ -26,6 +26,9 @@ public:
     // Queues the whole of `bytes` for `path`. The bytes are shared, not
     // copied.
     void write(const QString& path, const QByteArray& bytes);
+    // Queues the image of `png` mirrored left to right, as a new PNG file
+    // for `path`. A `png` that does not decode fails with `notImage`.
+    void writeMirrored(const QString& path, const QByteArray& png, const QString& notImage);
     // Waits until every queued file is written. False with error()
     // "Cannot write '<path>': <reason>" for the first that failed.
     bool finish();
@@ -35,7 +38,11 @@ private:
     struct Job {
         QString path;
         QByteArray bytes;
+        bool mirrored = false;
+        QString notImage;
     };
+
+    void queue(Job job);
 
     void work();
     static QString writeOne(const Job& job, QSet<QString>* folders);

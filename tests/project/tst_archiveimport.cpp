@@ -260,6 +260,11 @@ void TestArchiveImport::refused_data()
         << 3 << "Cannot read 'SKININFO.txt' in '%A': line 3: Bad format for skin 1: sprite";
     QTest::newRow("SNDINFO with an open string")
         << 4 << "Cannot read 'SNDINFO.txt' in '%A': line 1: The text has an unterminated string.";
+    // Found only when the image is mirrored for the other side.
+    QTest::newRow("mirrored sprite with damaged data")
+        << 5 << "Cannot read 'sprites/BLS7A2A8.png' in '%A': the file is not a PNG image";
+    QTest::newRow("mirrored sprite that is no PNG")
+        << 6 << "Cannot read 'sprites/BLS7A2A8.png' in '%A': the file is not a PNG image";
 }
 // clang-format on
 
@@ -281,6 +286,14 @@ void TestArchiveImport::refused()
     case 4:
         QVERIFY(writeZip(path, {{"SKININFO.txt", "{ name = Blues sprite = BLS7 }"},
                                 {"SNDINFO.txt", "skin/blues/land1 \"sounds/x.wav"}}));
+        break;
+    case 5:
+    case 6:
+        QVERIFY(WorkDir::writeDamagedPng("damaged.png", 8, 8, WorkDir::PngDamage::CorruptData));
+        QVERIFY(
+            writeZip(path, {{"SKININFO.txt", "{ name = Blues sprite = BLS7 }"},
+                            {"sprites/BLS7A2A8.png", kind == 5 ? WorkDir::readFile("damaged.png")
+                                                               : QByteArray("no PNG")}}));
         break;
     }
     QVERIFY(QDir().mkdir("scratch"));

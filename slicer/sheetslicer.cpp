@@ -160,6 +160,9 @@ SliceResult slice(const QString& sheetPath, const QString& scratchDir, WorkProgr
         return stopped();
     // Nothing reads the sheet any more.
     under.paint(sheet);
+    // The claimed pixels served the drawn image alone; on a large sheet they
+    // take tens of megabytes, which must go before the trim below.
+    claimed = ClaimedSpans();
 #ifdef __GLIBC__
     // The segmentation's lists and the writers' buffers, tens of megabytes
     // on a large sheet, went back to the allocator, which keeps what lies

@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <future>
 #include <vector>
 
 namespace {
@@ -104,7 +105,10 @@ struct Opened {
 
 void openSheet(const QString& path, const QString& scratch, Opened* opened)
 {
-    sheetslicer::SliceResult result = sheetslicer::slice(path, scratch);
+    // On a thread of its own, as the window runs it: what that thread's
+    // allocations leave behind counts as well.
+    sheetslicer::SliceResult result =
+        std::async(std::launch::async, [&] { return sheetslicer::slice(path, scratch); }).get();
     if (!result.ok)
         qFatal("%s", qPrintable(result.error));
     opened->boxes = int(result.boxes.size());

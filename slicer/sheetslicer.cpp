@@ -73,6 +73,13 @@ QString cannotWrite(const QString& path, const QString& reason)
     return QStringLiteral("Cannot write %1: %2.").arg(messagetext::quoted(path), reason);
 }
 
+void shareOneHeap()
+{
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 SliceResult slice(const QString& sheetPath, const QString& scratchDir, WorkProgress* progress)
 {
     SliceResult result;

@@ -209,6 +209,7 @@ double pickMilliseconds(const QString& sheetPath, const QString& scratch, bool f
 
 int main(int argc, char** argv)
 {
+    sheetslicer::shareOneHeap();  // as the program does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -310,6 +310,11 @@ int main(int argc, char** argv)
                     peakSide, peakSide, unit / mib, peak.open / unit,
                     verdict(peak.open <= 2 * unit), peak.painted / unit,
                     verdict(peak.painted <= 2 * unit));
+        // The sheet and the backing store are 2x between them: whatever else
+        // is in memory while the selector is shown lies above the target.
+        std::printf("                  painted: %.1f MiB besides the sheet and the backing "
+                    "store\n",
+                    (peak.painted - 2 * unit) / mib);
         std::printf("                  kept once open %.3fx (%.1f MiB besides the sheet, of "
                     "which %.1f MiB library code run for the first time); Open %.0f ms, "
                     "its decode alone %.0f ms (%.2fx)\n",

@@ -23,7 +23,8 @@ quint32 outlineColour()
 template <typename Take>
 void UnderOutlines::eachBoxOnRow(int y, Take&& take) const
 {
-    if (y < 0 || y >= height_)
+    // Also safe on an object whose lists were moved away.
+    if (y < 0 || size_t(y) + 1 >= rowStart_.size())
         return;
     const size_t band = size_t(y / bandRows);
     for (qsizetype i = bandStart_[band]; i < bandStart_[band + 1]; ++i) {
@@ -34,10 +35,10 @@ void UnderOutlines::eachBoxOnRow(int y, Take&& take) const
 }
 
 UnderOutlines::UnderOutlines(const QImage& sheet, const QList<Box>& boxes)
-    : height_(sheet.height()), boxes_(boxes.begin(), boxes.end())
+    : boxes_(boxes.begin(), boxes.end())
 {
     Q_ASSERT(sheet.format() == QImage::Format_RGBA8888);
-    const int h = height_;
+    const int h = sheet.height();
     rowStart_.assign(size_t(h) + 1, 0);
     const size_t bands = size_t((h + bandRows - 1) / bandRows);
     bandStart_.assign(bands + 1, 0);
@@ -118,7 +119,7 @@ void UnderOutlines::restore(QImage& piece, const QRect& rect) const
 {
     Q_ASSERT(piece.format() == QImage::Format_RGBA8888 && piece.size() == rect.size());
     const int top = std::max(0, rect.top());
-    const int bottom = std::min(height_ - 1, rect.bottom());
+    const int bottom = std::min(int(rowStart_.size()) - 2, rect.bottom());
     for (int y = top; y <= bottom; ++y) {
         auto* out = reinterpret_cast<quint32*>(piece.scanLine(y - rect.top()));
         // Every outlined pixel of the row inside `rect` first as the

@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "app/theme.h"
 #include "launcher/folderlock.h"
+#include "slicer/sheetslicer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +15,8 @@
 
 int main(int, char**)
 {
+    // Before any thread starts: Open gives back what it freed.
+    sheetslicer::shareOneHeap();
 #ifdef Q_OS_WIN
     // Groups the program's windows under its own taskbar entry.
     SetCurrentProcessExplicitAppUserModelID(L"" MORVADEL_APP_USER_MODEL_ID);

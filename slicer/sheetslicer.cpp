@@ -73,6 +73,13 @@ QString cannotWrite(const QString& path, const QString& reason)
     return QStringLiteral("Cannot write %1: %2.").arg(messagetext::quoted(path), reason);
 }
 
+void shareOneHeap()
+{
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 SliceResult slice(const QString& sheetPath, const QString& scratchDir, WorkProgress* progress)
 {
     SliceResult result;
@@ -160,6 +167,9 @@ SliceResult slice(const QString& sheetPath, const QString& scratchDir, WorkProgr
         return stopped();
     // Nothing reads the sheet any more.
     under.paint(sheet);
+    // The claimed pixels served the drawn image alone; on a large sheet they
+    // take tens of megabytes, which must go before the trim below.
+    claimed = ClaimedSpans();
 #ifdef __GLIBC__
     // The segmentation's lists and the writers' buffers, tens of megabytes
     // on a large sheet, went back to the allocator, which keeps what lies

@@ -34,6 +34,13 @@ struct SliceResult {
     QImage transparent() const;
 };
 
+// Makes every thread of the process allocate from one heap. Open runs on a
+// thread of its own, and the C library gives such a thread a heap of its
+// own, whose free top the trim at the end of slice() leaves in memory: tens
+// of megabytes on a large sheet, kept while the selector is painted. Call
+// it first thing in main(), before any thread starts.
+void shareOneHeap();
+
 // Decodes the sheet, converts it to 8-bit RGBA, removes its background and
 // finds its sprites. With a `scratchDir`, also writes the transparent, drawn
 // and bordered scratch images there, creating the folder when it is

@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <future>
 #include <vector>
 
 namespace {
@@ -104,7 +105,10 @@ struct Opened {
 
 void openSheet(const QString& path, const QString& scratch, Opened* opened)
 {
-    sheetslicer::SliceResult result = sheetslicer::slice(path, scratch);
+    // On a thread of its own, as the window runs it: what that thread's
+    // allocations leave behind counts as well.
+    sheetslicer::SliceResult result =
+        std::async(std::launch::async, [&] { return sheetslicer::slice(path, scratch); }).get();
     if (!result.ok)
         qFatal("%s", qPrintable(result.error));
     opened->boxes = int(result.boxes.size());
@@ -205,6 +209,7 @@ double pickMilliseconds(const QString& sheetPath, const QString& scratch, bool f
 
 int main(int argc, char** argv)
 {
+    sheetslicer::shareOneHeap();  // as the program does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -305,6 +310,11 @@ int main(int argc, char** argv)
                     peakSide, peakSide, unit / mib, peak.open / unit,
                     verdict(peak.open <= 2 * unit), peak.painted / unit,
                     verdict(peak.painted <= 2 * unit));
+        // The sheet and the backing store are 2x between them: whatever else
+        // is in memory while the selector is shown lies above the target.
+        std::printf("                  painted: %.1f MiB besides the sheet and the backing "
+                    "store\n",
+                    (peak.painted - 2 * unit) / mib);
         std::printf("                  kept once open %.3fx (%.1f MiB besides the sheet, of "
                     "which %.1f MiB library code run for the first time); Open %.0f ms, "
                     "its decode alone %.0f ms (%.2fx)\n",

@@ -23,8 +23,7 @@ quint32 outlineColour()
 template <typename Take>
 void UnderOutlines::eachBoxOnRow(int y, Take&& take) const
 {
-    // Also safe on an object whose lists were moved away.
-    if (y < 0 || size_t(y) + 1 >= rowStart_.size())
+    if (y < 0 || y >= height_)
         return;
     const size_t band = size_t(y / bandRows);
     for (qsizetype i = bandStart_[band]; i < bandStart_[band + 1]; ++i) {
@@ -35,10 +34,10 @@ void UnderOutlines::eachBoxOnRow(int y, Take&& take) const
 }
 
 UnderOutlines::UnderOutlines(const QImage& sheet, const QList<Box>& boxes)
-    : boxes_(boxes.begin(), boxes.end())
+    : height_(sheet.height()), boxes_(boxes.begin(), boxes.end())
 {
     Q_ASSERT(sheet.format() == QImage::Format_RGBA8888);
-    const int h = sheet.height();
+    const int h = height_;
     rowStart_.assign(size_t(h) + 1, 0);
     const size_t bands = size_t((h + bandRows - 1) / bandRows);
     bandStart_.assign(bands + 1, 0);
@@ -119,7 +118,7 @@ void UnderOutlines::restore(QImage& piece, const QRect& rect) const
 {
     Q_ASSERT(piece.format() == QImage::Format_RGBA8888 && piece.size() == rect.size());
     const int top = std::max(0, rect.top());
-    const int bottom = std::min(int(rowStart_.size()) - 2, rect.bottom());
+    const int bottom = std::min(height_ - 1, rect.bottom());
     for (int y = top; y <= bottom; ++y) {
         auto* out = reinterpret_cast<quint32*>(piece.scanLine(y - rect.top()));
         // Every outlined pixel of the row inside `rect` first as the

@@ -31,8 +31,8 @@ public:
     void restore(QImage& piece, const QRect& rect) const;
 
 private:
-    // Calls `take` with every box that has an edge pixel in row `y`, looking
-    // only at the boxes listed for the row's band of rows.
+    // Which boxes reach into each band of `bandRows` rows; calls `take` with
+    // each box that has an edge pixel in row `y`.
     template <typename Take>
     void eachBoxOnRow(int y, Take&& take) const;
 
@@ -40,6 +40,7 @@ private:
     // under them is the sheet's background (`common_`): only the others are
     // kept, as (column, pixel) by row, so that a large sheet with tens of
     // thousands of sprites keeps a few megabytes here, not tens.
+    int height_ = 0;
     quint32 common_ = 0;
     std::vector<Box> boxes_;
     std::vector<qsizetype> bandStart_;  // band b: bandBoxes_[bandStart_[b], bandStart_[b + 1])

@@ -8,9 +8,9 @@
 
 namespace {
 
-// Rows per band of the index from rows to boxes: a box is listed in every
-// band it reaches into, and a row looks at the boxes of its band only.
-constexpr int bandRows = 32;
+struct Span {
+    int x0, x1;
+};
 
 quint32 outlineColour()
 {
@@ -20,91 +20,75 @@ quint32 outlineColour()
 
 }  // namespace
 
-template <typename Take>
-void UnderOutlines::eachBoxOnRow(int y, Take&& take) const
-{
-    if (y < 0 || y >= height_)
-        return;
-    const size_t band = size_t(y / bandRows);
-    for (qsizetype i = bandStart_[band]; i < bandStart_[band + 1]; ++i) {
-        const Box& b = boxes_[size_t(bandBoxes_[size_t(i)])];
-        if (b.minY <= y && y <= b.maxY)
-            take(b);
-    }
-}
-
 UnderOutlines::UnderOutlines(const QImage& sheet, const QList<Box>& boxes)
-    : height_(sheet.height()), boxes_(boxes.begin(), boxes.end())
 {
     Q_ASSERT(sheet.format() == QImage::Format_RGBA8888);
-    const int h = height_;
+    const int h = sheet.height();
     rowStart_.assign(size_t(h) + 1, 0);
-    const size_t bands = size_t((h + bandRows - 1) / bandRows);
-    bandStart_.assign(bands + 1, 0);
-    if (boxes_.empty() || h == 0)
+    if (boxes.isEmpty())
         return;
-    // The top-left pixel is the background's, cleared or transparent.
-    common_ = reinterpret_cast<const quint32*>(sheet.constScanLine(0))[0];
-
-    // The index, gathered by counting first so that every band's boxes lie
-    // together and the list is exactly as long as it needs to be.
-    std::vector<qsizetype> next(bands + 1, 0);
-    for (const Box& b : boxes_)
-        for (int band = b.minY / bandRows; band <= b.maxY / bandRows; ++band)
-            ++next[size_t(band) + 1];
-    for (size_t band = 0; band < bands; ++band)
-        next[band + 1] += next[band];
-    bandStart_ = next;
-    bandBoxes_.resize(size_t(next[bands]));
-    for (size_t i = 0; i < boxes_.size(); ++i) {
-        const Box& b = boxes_[i];
-        for (int band = b.minY / bandRows; band <= b.maxY / bandRows; ++band)
-            bandBoxes_[size_t(next[size_t(band)]++)] = int(i);
-    }
-
-    // The pixels under the outlines that are not the background, each once
-    // (outlines of overlapping boxes cross), by row and column.
-    std::vector<std::pair<int, quint32>> row;
-    for (int y = 0; y < h; ++y) {
-        const auto* pixels = reinterpret_cast<const quint32*>(sheet.constScanLine(y));
-        row.clear();
-        auto keep = [&](int x) {
-            if (pixels[x] != common_)
-                row.emplace_back(x, pixels[x]);
-        };
-        eachBoxOnRow(y, [&](const Box& b) {
-            if (y == b.minY || y == b.maxY) {
-                for (int x = b.minX; x <= b.maxX; ++x)
-                    keep(x);
-            } else {
-                keep(b.minX);
-                keep(b.maxX);
+    // The spans of each row, gathered by counting first so that every row's
+    // spans lie together: a box's top and bottom rows are one span each,
+    // the rows between hold its left and right pixel.
+    std::vector<qsizetype> count(size_t(h) + 1, 0);
+    auto eachSpan = [&boxes](auto&& take) {
+        for (const Box& b : boxes) {
+            take(b.minY, Span{b.minX, b.maxX});
+            if (b.maxY != b.minY)
+                take(b.maxY, Span{b.minX, b.maxX});
+            for (int y = b.minY + 1; y < b.maxY; ++y) {
+                take(y, Span{b.minX, b.minX});
+                if (b.maxX != b.minX)
+                    take(y, Span{b.maxX, b.maxX});
             }
-        });
-        std::sort(row.begin(), row.end());
-        row.erase(std::unique(row.begin(), row.end()), row.end());
-        for (const auto& [x, under] : row) {
-            x_.push_back(x);
-            under_.push_back(under);
+        }
+    };
+    eachSpan([&count](int y, const Span&) { ++count[size_t(y) + 1]; });
+    for (int y = 0; y < h; ++y)
+        count[size_t(y) + 1] += count[size_t(y)];
+    std::vector<Span> spans(static_cast<size_t>(count[size_t(h)]));
+    std::vector<qsizetype> next(count.begin(), count.end() - 1);
+    eachSpan([&](int y, const Span& s) { spans[size_t(next[size_t(y)]++)] = s; });
+
+    // Each row's spans by their left end; then the pixels they cover, once
+    // each, counted before they are taken so that the lists are exactly as
+    // long as they need to be: they stay as long as the sheet is open.
+    qsizetype pixels = 0;
+    for (int y = 0; y < h; ++y) {
+        const auto first = spans.begin() + count[size_t(y)];
+        const auto last = spans.begin() + count[size_t(y) + 1];
+        std::sort(first, last, [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+        int done = -1;
+        for (auto s = first; s != last; ++s) {
+            pixels += std::max(0, s->x1 - std::max(s->x0, done + 1) + 1);
+            done = std::max(done, s->x1);
+        }
+    }
+    x_.reserve(size_t(pixels));
+    under_.reserve(size_t(pixels));
+    for (int y = 0; y < h; ++y) {
+        const auto first = spans.begin() + count[size_t(y)];
+        const auto last = spans.begin() + count[size_t(y) + 1];
+        const auto* row = reinterpret_cast<const quint32*>(sheet.constScanLine(y));
+        int done = -1;  // the last column taken in this row
+        for (auto s = first; s != last; ++s) {
+            for (int x = std::max(s->x0, done + 1); x <= s->x1; ++x) {
+                x_.push_back(x);
+                under_.push_back(row[x]);
+            }
+            done = std::max(done, s->x1);
         }
         rowStart_[size_t(y) + 1] = qsizetype(x_.size());
     }
-    // They stay as long as the sheet is open.
-    x_.shrink_to_fit();
-    under_.shrink_to_fit();
 }
 
 void UnderOutlines::paintRow(int y, quint32* row) const
 {
+    if (size_t(y) + 1 >= rowStart_.size())
+        return;
     const quint32 outline = outlineColour();
-    eachBoxOnRow(y, [&](const Box& b) {
-        if (y == b.minY || y == b.maxY) {
-            std::fill(row + b.minX, row + b.maxX + 1, outline);
-        } else {
-            row[b.minX] = outline;
-            row[b.maxX] = outline;
-        }
-    });
+    for (qsizetype i = rowStart_[size_t(y)]; i < rowStart_[size_t(y) + 1]; ++i)
+        row[x_[size_t(i)]] = outline;
 }
 
 void UnderOutlines::paint(QImage& sheet) const
@@ -117,26 +101,11 @@ void UnderOutlines::paint(QImage& sheet) const
 void UnderOutlines::restore(QImage& piece, const QRect& rect) const
 {
     Q_ASSERT(piece.format() == QImage::Format_RGBA8888 && piece.size() == rect.size());
-    const int top = std::max(0, rect.top());
-    const int bottom = std::min(height_ - 1, rect.bottom());
-    for (int y = top; y <= bottom; ++y) {
-        auto* out = reinterpret_cast<quint32*>(piece.scanLine(y - rect.top()));
-        // Every outlined pixel of the row inside `rect` first as the
-        // background, then the others as they were.
-        eachBoxOnRow(y, [&](const Box& b) {
-            if (y == b.minY || y == b.maxY) {
-                const int x0 = std::max(b.minX, rect.left());
-                const int x1 = std::min(b.maxX, rect.right());
-                if (x0 <= x1)
-                    std::fill(out + (x0 - rect.left()), out + (x1 - rect.left()) + 1, common_);
-            } else {
-                for (int x : {b.minX, b.maxX})
-                    if (rect.left() <= x && x <= rect.right())
-                        out[x - rect.left()] = common_;
-            }
-        });
+    for (int y = std::max(0, rect.top()); y <= rect.bottom() && size_t(y) + 1 < rowStart_.size();
+         ++y) {
         const auto first = x_.begin() + rowStart_[size_t(y)];
         const auto last = x_.begin() + rowStart_[size_t(y) + 1];
+        auto* out = reinterpret_cast<quint32*>(piece.scanLine(y - rect.top()));
         for (auto it = std::lower_bound(first, last, rect.left());
              it != last && *it <= rect.right(); ++it)
             out[*it - rect.left()] = under_[size_t(it - x_.begin())];

@@ -31,21 +31,8 @@ public:
     void restore(QImage& piece, const QRect& rect) const;
 
 private:
-    // Which boxes reach into each band of `bandRows` rows; calls `take` with
-    // each box that has an edge pixel in row `y`.
-    template <typename Take>
-    void eachBoxOnRow(int y, Take&& take) const;
-
-    // The outlines themselves follow from the boxes. Almost every pixel
-    // under them is the sheet's background (`common_`): only the others are
-    // kept, as (column, pixel) by row, so that a large sheet with tens of
-    // thousands of sprites keeps a few megabytes here, not tens.
-    int height_ = 0;
-    quint32 common_ = 0;
-    std::vector<Box> boxes_;
-    std::vector<qsizetype> bandStart_;  // band b: bandBoxes_[bandStart_[b], bandStart_[b + 1])
-    std::vector<int> bandBoxes_;
-    std::vector<qsizetype> rowStart_;  // row y: [rowStart_[y], rowStart_[y + 1]), by column
+    // Row y holds the entries [rowStart_[y], rowStart_[y + 1]), by column.
+    std::vector<qsizetype> rowStart_;
     std::vector<int> x_;
     std::vector<quint32> under_;
 };

@@ -12,6 +12,8 @@
 #include <QImageReader>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <png.h>
 #include <zlib.h>
 
@@ -37,6 +39,7 @@ private slots:
     void pieceWriteFailures_data();
     void pieceWriteFailures();
     void keptTransparentSheet();
+    void outlinesAndWhatTheyCover_data();
     void outlinesAndWhatTheyCover();
 };
 
@@ -169,6 +172,7 @@ QByteArray hugePng(quint32 width = 200000, quint32 height = 200000)
 }  // namespace
 
 Q_DECLARE_METATYPE(Flavour)
+Q_DECLARE_METATYPE(QList<Box>)
 
 void TestSheetSlicer::writesScratchImages()
 {
@@ -433,15 +437,48 @@ void TestSheetSlicer::keptTransparentSheet()
 
 // The outlined sheet and what its outlines cover are the transparent sheet:
 // every crop, of a box or of overlapping, nested, one-pixel-wide or
-// one-pixel-high ones, comes out as from the transparent sheet itself.
+// one-pixel-high ones, or of any rectangle at all, comes out as from the
+// transparent sheet itself. Only the pixels under outlines that differ from
+// the background are kept, and rows find their boxes through bands of rows:
+// the sheets differ in how many pixels are background and in whether boxes
+// cross from band to band.
+void TestSheetSlicer::outlinesAndWhatTheyCover_data()
+{
+    QTest::addColumn<QImage>("transparent");
+    QTest::addColumn<QList<Box>>("boxes");
+
+    QImage varied(24, 16, QImage::Format_RGBA8888);
+    for (int y = 0; y < varied.height(); ++y)
+        for (int x = 0; x < varied.width(); ++x)
+            varied.setPixel(x, y, qRgba(x * 9, y * 15, (x * y) & 255, (x + 2 * y) % 5 * 60));
+    QTest::newRow("every pixel different")
+        << varied << QList<Box>{{2, 12, 1, 9},   {10, 20, 5, 14}, {4, 6, 3, 5},  {15, 15, 0, 15},
+                                {0, 23, 12, 12}, {7, 7, 7, 7},    {0, 23, 0, 15}};
+
+    // A tall sheet of cleared background with sprite pixels here and there,
+    // some on box edges, boxes reaching across rows 31/32 and 63/64, down
+    // to the last row, and one as tall as the sheet.
+    const QList<Box> tallBoxes{{1, 9, 2, 30},  {3, 14, 28, 40}, {0, 19, 63, 64},
+                               {5, 5, 31, 32}, {12, 18, 0, 99}, {2, 17, 70, 99},
+                               {4, 8, 75, 80}, {0, 0, 0, 0},    {19, 19, 33, 96}};
+    for (const quint32 background : {0u, 0x00ffffffu}) {
+        QImage tall(20, 100, QImage::Format_RGBA8888);
+        for (int y = 0; y < tall.height(); ++y)
+            std::fill_n(reinterpret_cast<quint32*>(tall.scanLine(y)), tall.width(), background);
+        for (int i = 0; i < 300; ++i)
+            tall.setPixel((i * 7) % 20, (i * 13) % 100, qRgba(i % 256, 255 - i % 256, 40, 255));
+        // The top-left pixel is the background's on every sheet.
+        reinterpret_cast<quint32*>(tall.scanLine(0))[0] = background;
+        QTest::newRow(background == 0 ? "cleared background, tall"
+                                      : "transparent white background, tall")
+            << tall << tallBoxes;
+    }
+}
+
 void TestSheetSlicer::outlinesAndWhatTheyCover()
 {
-    QImage transparent(24, 16, QImage::Format_RGBA8888);
-    for (int y = 0; y < transparent.height(); ++y)
-        for (int x = 0; x < transparent.width(); ++x)
-            transparent.setPixel(x, y, qRgba(x * 9, y * 15, (x * y) & 255, (x + 2 * y) % 5 * 60));
-    const QList<Box> boxes{{2, 12, 1, 9},   {10, 20, 5, 14}, {4, 6, 3, 5},  {15, 15, 0, 15},
-                           {0, 23, 12, 12}, {7, 7, 7, 7},    {0, 23, 0, 15}};
+    QFETCH(QImage, transparent);
+    QFETCH(QList<Box>, boxes);
     QImage bordered = transparent.copy();
     const UnderOutlines under(bordered, boxes);
     QImage written = bordered.copy();
@@ -455,8 +492,17 @@ void TestSheetSlicer::outlinesAndWhatTheyCover()
     QCOMPARE(written, expected);
     for (const Box& box : boxes)
         QCOMPARE(sheetslicer::crop(bordered, under, box), sheetslicer::crop(transparent, box));
-    QCOMPARE(sheetslicer::crop(bordered, under, Box{5, 17, 4, 13}),
-             sheetslicer::crop(transparent, Box{5, 17, 4, 13}));
+    const int w = transparent.width(), h = transparent.height();
+    for (int top = 0; top < h; top += 3)
+        for (int left = 0; left < w; left += 5)
+            for (const QSize size :
+                 {QSize(1, 1), QSize(4, 9), QSize(w - left, 33), QSize(7, h - top)}) {
+                const QRect rect = QRect(QPoint(left, top), size) & transparent.rect();
+                const Box box{rect.left(), rect.right(), rect.top(), rect.bottom()};
+                QCOMPARE(sheetslicer::crop(bordered, under, box),
+                         sheetslicer::crop(transparent, box));
+            }
+    QCOMPARE(sheetslicer::crop(bordered, under, Box{0, w - 1, 0, h - 1}), transparent);
 
     // A pick from the kept outlined sheet, as the window keeps it.
     WorkDir dir(false, true);

@@ -7,6 +7,10 @@
 
 #include <QtTest>
 
+#include <zip.h>
+
+#include <utility>
+
 class TestSkinArchiveFile : public QObject {
     Q_OBJECT
 
@@ -15,6 +19,7 @@ private slots:
     void refusesWhatItCannotRead_data();
     void refusesWhatItCannotRead();
     void damagedEntryIsNotExtracted();
+    void largeArchiveReadFromItsFile();
 
 private:
     // An archive of sprites/A.png and SKININFO.txt written by the packager's
@@ -105,6 +110,43 @@ void TestSkinArchiveFile::damagedEntryIsNotExtracted()
     QVERIFY(!archive.extract(png, dir.filePath("A.png"), &error));
     QVERIFY2(error.startsWith("Cannot read 'sprites/A.png' in '"), qPrintable(error));
     QVERIFY(!QFile::exists(dir.filePath("A.png")));
+}
+
+// A small archive is read into memory whole; one past that size is read
+// from its file, entry by entry, and must read the same.
+void TestSkinArchiveFile::largeArchiveReadFromItsFile()
+{
+    WorkDir dir;
+    const QString path = dir.filePath("large.pk3");
+    QByteArray sound(65 << 20, '\0');
+    for (int i = 0; i < sound.size(); i += 4096)
+        sound[i] = char(i / 4096);
+    const QByteArray skininfo("skin\n{\n}\n");
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    QVERIFY(zip);
+    const std::pair<const char*, const QByteArray*> files[] = {{"SKININFO.txt", &skininfo},
+                                                               {"sounds/big.wav", &sound}};
+    for (const auto& [name, bytes] : files) {
+        zip_source_t* source =
+            zip_source_buffer(zip, bytes->constData(), zip_uint64_t(bytes->size()), 0);
+        const zip_int64_t index = zip_file_add(zip, name, source, 0);
+        QVERIFY(index >= 0);
+        // Stored, so that the file is as large as its data.
+        QVERIFY(zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0) == 0);
+    }
+    QVERIFY(zip_close(zip) == 0);
+    QVERIFY(QFileInfo(path).size() > qint64(64) << 20);
+
+    SkinArchiveFile archive;
+    QVERIFY2(archive.open(path), qPrintable(archive.errorString()));
+    QCOMPARE(archive.entries().size(), 2);
+    QByteArray bytes;
+    QString error;
+    QVERIFY2(archive.read(0, &bytes, &error), qPrintable(error));
+    QCOMPARE(bytes, skininfo);
+    QVERIFY2(archive.read(1, &bytes, &error, qint64(128) << 20), qPrintable(error));
+    QVERIFY(bytes == sound);
 }
 
 QTEST_MAIN(TestSkinArchiveFile)

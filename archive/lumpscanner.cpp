@@ -89,3 +89,9 @@ LumpScanner::Result LumpScanner::scan(const QByteArray& text, Commas commas)
     }
     return result;
 }
+
+LumpProblem LumpScanner::Result::problem() const
+{
+    return {errorLine, QStringLiteral("The text has an %1.").arg(error),
+            LumpProblem::Effect::ScriptError};
+}

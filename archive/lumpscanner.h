@@ -3,6 +3,8 @@
 // TEXTURES), so that the program reads them as the game does.
 #pragma once
 
+#include "archive/lumpproblem.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -34,6 +36,8 @@ public:
         QString error;  // "unterminated string" or "unterminated comment"
         int errorLine = 0;
         bool ok() const { return error.isEmpty(); }
+        // A failed scan as the script error the game reports.
+        LumpProblem problem() const;
     };
 
     enum class Commas { Ordinary, Tokens };

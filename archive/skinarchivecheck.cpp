@@ -254,6 +254,18 @@ QString scriptError(const SkinArchiveCheck::Context& c, const Lump& lump, const 
         .arg(p.text);
 }
 
+// Lumps named `name` inside a folder, which the game reads at the root only:
+// what they define (`lost`) does not exist.
+void noteOutsideRoot(const SkinArchiveCheck::Context& c, const QString& name, int rule,
+                     const QString& lost, QList<Finding>* out)
+{
+    for (const Lump& lump : c.lumps.lumps())
+        if (lump.named && !lump.space.isEmpty() && lump.shortName == name)
+            add(out, c.entryName(lump), Severity::Note, rule,
+                QStringLiteral("A %1 lump in the folder %2/.").arg(name, lump.space),
+                QStringLiteral("The game reads %1 at the root only; %2").arg(name, lost));
+}
+
 bool parseScale(const QString& text, double* scale)
 {
     const QByteArray bytes = text.toLatin1();
@@ -841,12 +853,8 @@ void SkinArchiveCheck::checkPngs(const Context& c, QList<Finding>* out)
 
 void SkinArchiveCheck::checkTextures(const Context& c, QList<Finding>* out)
 {
-    for (const Lump& lump : c.lumps.lumps())
-        if (lump.named && !lump.space.isEmpty() && lump.shortName == QLatin1String("TEXTURES"))
-            add(out, c.entryName(lump), Severity::Note, 26,
-                QStringLiteral("A TEXTURES lump in the folder %1/.").arg(lump.space),
-                QStringLiteral("The game reads TEXTURES at the root only; these definitions do "
-                               "not exist."));
+    noteOutsideRoot(c, QStringLiteral("TEXTURES"), 26,
+                    QStringLiteral("these definitions do not exist."), out);
 
     // Names defined so far, in the game's reading order.
     QSet<QString> defined;
@@ -900,12 +908,8 @@ void SkinArchiveCheck::checkTextures(const Context& c, QList<Finding>* out)
 
 void SkinArchiveCheck::checkSndInfo(const Context& c, QList<Finding>* out)
 {
-    for (const Lump& lump : c.lumps.lumps())
-        if (lump.named && !lump.space.isEmpty() && lump.shortName == QLatin1String("SNDINFO"))
-            add(out, c.entryName(lump), Severity::Note, 29,
-                QStringLiteral("A SNDINFO lump in the folder %1/.").arg(lump.space),
-                QStringLiteral("The game reads SNDINFO at the root only; these sounds do not "
-                               "exist."));
+    noteOutsideRoot(c, QStringLiteral("SNDINFO"), 29, QStringLiteral("these sounds do not exist."),
+                    out);
 
     QSet<QString> logical;  // every sound name the archive defines, lower case
     for (const Context::SndInfoSource& s : c.sndInfos) {

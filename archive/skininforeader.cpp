@@ -101,8 +101,7 @@ SkinInfoReader::Skin readPairs(const QList<Token>& tokens, int* pos, bool braced
 SkinInfoReader::Reading scanFailed(const LumpScanner::Result& scan)
 {
     SkinInfoReader::Reading reading;
-    reading.problems.append({scan.errorLine, QStringLiteral("The text has an %1.").arg(scan.error),
-                             LumpProblem::Effect::ScriptError});
+    reading.problems.append(scan.problem());
     return reading;
 }
 

@@ -105,9 +105,7 @@ TexturesReader::Reading TexturesReader::read(const QByteArray& text)
     Reading reading;
     // The game stops at the fault; nothing of the lump counts.
     if (!scan.ok()) {
-        reading.problems.append({scan.errorLine,
-                                 QStringLiteral("The text has an %1.").arg(scan.error),
-                                 LumpProblem::Effect::ScriptError});
+        reading.problems.append(scan.problem());
         return reading;
     }
     TokenCursor c(scan.tokens, &reading.problems);

@@ -123,6 +123,9 @@ private:
     void buildFrameRows();
     void buildPreviewRows();
     void buildSpritesheetRow();
+    // Hides the selector window, if any, and deletes it once control is
+    // back in the event loop.
+    void discardSelector();
     void buildFileMenu();
     void buildOffsetRows();
     void connectImportCommands();

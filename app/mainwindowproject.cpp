@@ -12,7 +12,6 @@
 #include "project/projectfiles.h"
 #include "skin/messagetext.h"
 #include "skin/skinjson.h"
-#include "slicer/spritesheetwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -190,13 +189,7 @@ void MainWindow::showSkinInput(const SkinInput& in)
     skinFrameChanged();
 
     // The selector belongs to the sheet of the project before.
-    if (w) {
-        SpritesheetWindow* old = w;
-        old->discard();
-        old->setParent(nullptr);
-        old->deleteLater();
-        w = nullptr;
-    }
+    discardSelector();
 }
 
 void MainWindow::openProject()

@@ -39,6 +39,17 @@ void MainWindow::buildSpritesheetRow()
     spritesheetLayout->addWidget(spritesheetButton2);
 }
 
+void MainWindow::discardSelector()
+{
+    if (!w)
+        return;
+    SpritesheetWindow* old = w;
+    old->discard();
+    old->setParent(nullptr);
+    old->deleteLater();
+    w = nullptr;
+}
+
 void MainWindow::addSpritesheetDialog()
 {
     const QString chosen =
@@ -64,11 +75,7 @@ void MainWindow::processSpritesheet()
     {
         WaitCursor wait;
         if (w) {
-            SpritesheetWindow* old = w;
-            old->discard();
-            old->setParent(nullptr);
-            old->deleteLater();
-            w = nullptr;
+            discardSelector();
             spritesheet = QPixmap();
         }
         spritesheetLabel->setText('[' + skinproject::fileNameOf(spritesheetNameTrue) + ']');

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Files written on a thread of their own; see scratchwriter.h.
+// Files written beside the reading; see scratchwriter.h.
 #include "project/scratchwriter.h"
 
 #include "packager/filecopy.h"
@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
@@ -19,9 +21,13 @@
 
 ScratchWriter::ScratchWriter()
 {
-    // Two threads make a few hundred files in about 60% of the time one
-    // takes, even in one folder; three or four are no faster.
-    for (int i = 0; i < 2; ++i)
+    // The caller reads on while these write, and writes beside them once
+    // it waits in finish(): one thread fewer than the cores keeps each core
+    // busy without crowding the reading. The kernel makes the files of one
+    // folder one at a time, so more than two of them gain little.
+    const int cores = int(std::thread::hardware_concurrency());
+    const int count = std::clamp(cores - 1, 1, 2);
+    for (int i = 0; i < count; ++i)
         threads_.emplace_back([this] { work(); });
 }
 
@@ -65,6 +71,9 @@ void ScratchWriter::queue(Job job)
 bool ScratchWriter::finish()
 {
     std::unique_lock<std::mutex> lock(mutex_);
+    // Waiting idle would leave a core unused while files are left.
+    while (!jobs_.empty())
+        writeNext(lock, &callerFolders_);
     drained_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
     return error_.isEmpty();
 }
@@ -85,21 +94,26 @@ void ScratchWriter::work()
         --idle_;
         if (jobs_.empty())
             return;  // stopping, with nothing left
-        const Job job = std::move(jobs_.front());
-        jobs_.pop_front();
-        ++busy_;
-        const bool skip = !error_.isEmpty();
-        lock.unlock();
-        const QString failure = skip ? QString() : writeOne(job, &folders);
-        lock.lock();
-        --busy_;
-        if (!failure.isEmpty() && error_.isEmpty())
-            error_ = failure;
-        if (!error_.isEmpty())
-            jobs_.clear();
-        if (jobs_.empty() && busy_ == 0)
-            drained_.notify_all();
+        writeNext(lock, &folders);
     }
+}
+
+void ScratchWriter::writeNext(std::unique_lock<std::mutex>& lock, QSet<QString>* folders)
+{
+    const Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    ++busy_;
+    const bool skip = !error_.isEmpty();
+    lock.unlock();
+    const QString failure = skip ? QString() : writeOne(job, folders);
+    lock.lock();
+    --busy_;
+    if (!failure.isEmpty() && error_.isEmpty())
+        error_ = failure;
+    if (!error_.isEmpty())
+        jobs_.clear();
+    if (jobs_.empty() && busy_ == 0)
+        drained_.notify_all();
 }
 
 QString ScratchWriter::writeOne(const Job& job, QSet<QString>* folders)

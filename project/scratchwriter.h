@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Files written on a thread of their own while the caller reads on.
+// Files written on threads of their own while the caller reads on.
 #pragma once
 
 #include <QByteArray>
@@ -14,8 +14,10 @@
 
 // Opening a skin archive writes hundreds of small files into a scratch
 // folder. Creating a file costs the kernel more than inflating its entry,
-// so the files are written here, beside the reading, instead of after it. Folders are made as
+// so the files are written here, beside the reading, instead of after it;
+// the caller joins the writing when it calls finish(). Folders are made as
 // needed. After the first failure the rest is skipped; finish() reports it.
+// One caller thread queues and finishes.
 class ScratchWriter {
 public:
     ScratchWriter();
@@ -45,6 +47,8 @@ private:
     void queue(Job job);
 
     void work();
+    // Takes the first job and writes it with the lock let go meanwhile.
+    void writeNext(std::unique_lock<std::mutex>& lock, QSet<QString>* folders);
     static QString writeOne(const Job& job, QSet<QString>* folders);
 
     mutable std::mutex mutex_;
@@ -55,5 +59,6 @@ private:
     int idle_ = 0;  // threads waiting for a job
     bool stopping_ = false;
     QString error_;
+    QSet<QString> callerFolders_;  // made by the caller in finish()
     std::vector<std::thread> threads_;
 };

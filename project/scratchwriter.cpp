@@ -71,9 +71,12 @@ void ScratchWriter::queue(Job job)
 bool ScratchWriter::finish()
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    // Waiting idle would leave a core unused while files are left.
+    // Waiting idle would leave a core unused while files are left. The
+    // caller takes them from the end of the queue and the threads from its
+    // front, so the two mostly make files in different folders: the kernel
+    // makes the files of one folder one at a time.
     while (!jobs_.empty())
-        writeNext(lock, &callerFolders_);
+        writeNext(lock, &callerFolders_, true);
     drained_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
     return error_.isEmpty();
 }
@@ -86,7 +89,7 @@ QString ScratchWriter::error() const
 
 void ScratchWriter::work()
 {
-    QSet<QString> folders;  // made by this thread
+    Folders folders;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         ++idle_;
@@ -94,14 +97,17 @@ void ScratchWriter::work()
         --idle_;
         if (jobs_.empty())
             return;  // stopping, with nothing left
-        writeNext(lock, &folders);
+        writeNext(lock, &folders, false);
     }
 }
 
-void ScratchWriter::writeNext(std::unique_lock<std::mutex>& lock, QSet<QString>* folders)
+void ScratchWriter::writeNext(std::unique_lock<std::mutex>& lock, Folders* folders, bool last)
 {
-    const Job job = std::move(jobs_.front());
-    jobs_.pop_front();
+    const Job job = std::move(last ? jobs_.back() : jobs_.front());
+    if (last)
+        jobs_.pop_back();
+    else
+        jobs_.pop_front();
     ++busy_;
     const bool skip = !error_.isEmpty();
     lock.unlock();
@@ -116,7 +122,7 @@ void ScratchWriter::writeNext(std::unique_lock<std::mutex>& lock, QSet<QString>*
         drained_.notify_all();
 }
 
-QString ScratchWriter::writeOne(const Job& job, QSet<QString>* folders)
+QString ScratchWriter::writeOne(const Job& job, Folders* folders)
 {
     QByteArray bytes = job.bytes;
     if (job.mirrored) {
@@ -131,18 +137,17 @@ QString ScratchWriter::writeOne(const Job& job, QSet<QString>* folders)
         // quality q to zlib level (100 - q) * 9 / 91: 90 is level 1.)
         image.mirrored(true, false).save(&buffer, "PNG", 90);
     }
-    const QString folder = QFileInfo(job.path).absolutePath();
-    if (!folders->contains(folder)) {
-        QDir().mkpath(folder);
-        folders->insert(folder);
-    }
     // A scratch copy: the archive still holds the original, so a plain
     // write serves.
 #ifdef Q_OS_UNIX
+    const int slash = job.path.lastIndexOf(QLatin1Char('/'));
+    const int folder = folders->open(job.path.left(slash));
     // QFile asks the kernel about the new file once more on every open;
     // for hundreds of small files that is a fifth of the time.
-    const int fd = ::open(QFile::encodeName(job.path).constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = folder < 0
+                       ? -1
+                       : ::openat(folder, QFile::encodeName(job.path.mid(slash + 1)).constData(),
+                                  O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return messagetext::cannotWrite(job.path, messagetext::systemReason(errno));
     const char* data = bytes.constData();
@@ -164,10 +169,37 @@ QString ScratchWriter::writeOne(const Job& job, QSet<QString>* folders)
         return messagetext::cannotWrite(job.path, messagetext::systemReason(errno));
     return QString();
 #else
+    folders->open(QFileInfo(job.path).absolutePath());
     QFile file(job.path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
         || !FileCopy::writeAll(file, bytes.constData(), bytes.size()))
         return messagetext::cannotWrite(job.path, file.errorString());
     return QString();
 #endif
+}
+
+ScratchWriter::Folders::~Folders()
+{
+#ifdef Q_OS_UNIX
+    for (const int handle : qAsConst(handles_))
+        ::close(handle);
+#endif
+}
+
+int ScratchWriter::Folders::open(const QString& folder)
+{
+    const auto known = handles_.constFind(folder);
+    if (known != handles_.constEnd())
+        return known.value();
+    QDir().mkpath(folder);
+#ifdef Q_OS_UNIX
+    // The reason a folder cannot be made shows when it is opened.
+    const int handle =
+        ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#else
+    const int handle = 0;
+#endif
+    if (handle >= 0)
+        handles_.insert(folder, handle);
+    return handle;
 }

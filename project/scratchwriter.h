@@ -3,7 +3,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSet>
+#include <QHash>
 #include <QString>
 
 #include <condition_variable>
@@ -46,10 +46,28 @@ private:
 
     void queue(Job job);
 
+    // The folders one thread has made, each kept open: a file made
+    // relative to its open folder costs the kernel one name to look up,
+    // not every folder of its path.
+    class Folders {
+    public:
+        Folders() = default;
+        ~Folders();
+        Folders(const Folders&) = delete;
+        Folders& operator=(const Folders&) = delete;
+        // The open `folder`, made if missing; -1 with errno set if it
+        // cannot be made or opened.
+        int open(const QString& folder);
+
+    private:
+        QHash<QString, int> handles_;
+    };
+
     void work();
-    // Takes the first job and writes it with the lock let go meanwhile.
-    void writeNext(std::unique_lock<std::mutex>& lock, QSet<QString>* folders);
-    static QString writeOne(const Job& job, QSet<QString>* folders);
+    // Takes a job, the first or the last queued, and writes it with the
+    // lock let go meanwhile.
+    void writeNext(std::unique_lock<std::mutex>& lock, Folders* folders, bool last);
+    static QString writeOne(const Job& job, Folders* folders);
 
     mutable std::mutex mutex_;
     std::condition_variable queued_;
@@ -59,6 +77,6 @@ private:
     int idle_ = 0;  // threads waiting for a job
     bool stopping_ = false;
     QString error_;
-    QSet<QString> callerFolders_;  // made by the caller in finish()
+    Folders callerFolders_;  // made by the caller in finish()
     std::vector<std::thread> threads_;
 };

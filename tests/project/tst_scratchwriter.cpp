@@ -46,7 +46,6 @@ void TestScratchWriter::failureNamesFileAndReason()
     writer.write(blocked, "one");
     QVERIFY(!writer.finish());
     QCOMPARE(writer.error(), QStringLiteral("Cannot write '%1': Not a directory.").arg(blocked));
-    QCOMPARE(WorkDir::readFile("fine/A0.png"), QByteArray("zero"));
     // Once failed, it stays failed and takes nothing more.
     writer.write(dir.filePath("fine/late.png"), "late");
     QVERIFY(!writer.finish());

@@ -13,6 +13,7 @@
 #include "packager/skinpackager.h"
 #include "project/archiveimport.h"
 #include "project/projectfiles.h"
+#include "slicer/sheetslicer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -146,6 +147,7 @@ double timed(const std::function<bool()>& work)
 
 int main(int argc, char** argv)
 {
+    sheetslicer::shareOneHeap();  // as the program does
     QApplication app(argc, argv);
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());

@@ -7,10 +7,14 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,6 +122,7 @@ bool SkinArchiveFile::open(const QString& path)
         entry.size = stat.size;
         entry.compressedSize = stat.comp_size;
         entry.modifiedSecs = qint64(stat.mtime);
+        entry.crc = stat.crc;
         entries_.append(entry);
     }
     return true;
@@ -131,15 +136,20 @@ QString SkinArchiveFile::entryError(int index, const QString& reason) const
 
 bool SkinArchiveFile::read(int index, QByteArray* bytes, QString* error, qint64 limit) const
 {
+    bytes->clear();
     if (!zip_ || index < 0 || index >= entries_.size()) {
         *error = entryError(index, QStringLiteral("no such entry"));
         return false;
     }
     const Entry& entry = entries_.at(index);
-    if (entry.size > quint64(limit)) {
+    limit = std::min(limit, qint64(std::numeric_limits<int>::max()));
+    // The stored size is checked too: those bytes are read whole first.
+    if (entry.size > quint64(limit) || entry.compressedSize > quint64(limit)) {
         *error = entryError(index, QStringLiteral("it is larger than %1 bytes").arg(limit));
         return false;
     }
+    if (!entry.encrypted && (entry.method == ZIP_CM_STORE || entry.method == ZIP_CM_DEFLATE))
+        return readStoredBytes(entry, bytes, error);
     ZipFile file(zip_fopen_index(zip_, zip_uint64_t(index), 0));
     if (!file) {
         *error = entryError(index, archiveReason(zip_));
@@ -153,6 +163,55 @@ bool SkinArchiveFile::read(int index, QByteArray* bytes, QString* error, qint64 
         bytes->clear();
         return false;
     }
+    return true;
+}
+
+void SkinArchiveFile::InflaterFree::operator()(inflate_state* state) const
+{
+    delete state;
+}
+
+bool SkinArchiveFile::readStoredBytes(const Entry& entry, QByteArray* bytes, QString* error) const
+{
+    const int index = entry.index;
+    const auto refuse = [&](const QString& reason) {
+        *error = entryError(index, reason);
+        bytes->clear();
+        return false;
+    };
+    ZipFile file(zip_fopen_index(zip_, zip_uint64_t(index), ZIP_FL_COMPRESSED));
+    if (!file)
+        return refuse(archiveReason(zip_));
+    const bool stored = entry.method == ZIP_CM_STORE;
+    if (stored && entry.compressedSize != entry.size)
+        return refuse(libzipReason(ZIP_ER_INCONS));
+    QByteArray& raw = stored ? *bytes : compressed_;
+    raw.resize(int(entry.compressedSize));
+    const zip_int64_t got = zip_fread(file.get(), raw.data(), entry.compressedSize);
+    if (got != zip_int64_t(entry.compressedSize))
+        return refuse(got < 0 ? QString::fromLocal8Bit(zip_file_strerror(file.get()))
+                              : QStringLiteral("the data is cut off"));
+    quint32 crc = 0;
+    if (stored) {
+        crc = crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(bytes->constData()),
+                              quint64(bytes->size()));
+    } else {
+        if (!inflater_)
+            inflater_.reset(new inflate_state);
+        inflate_state* state = inflater_.get();
+        bytes->resize(int(entry.size));
+        isal_inflate_init(state);
+        state->next_in = reinterpret_cast<uint8_t*>(raw.data());
+        state->avail_in = uint32_t(raw.size());
+        state->next_out = reinterpret_cast<uint8_t*>(bytes->data());
+        state->avail_out = uint32_t(bytes->size());
+        state->crc_flag = ISAL_GZIP_NO_HDR;  // no header to read, the CRC-32 summed
+        if (isal_inflate_stateless(state) != ISAL_DECOMP_OK || state->total_out != entry.size)
+            return refuse(libzipReason(ZIP_ER_COMPRESSED_DATA));
+        crc = state->crc;
+    }
+    if (crc != entry.crc)
+        return refuse(libzipReason(ZIP_ER_CRC));
     return true;
 }
 

@@ -6,7 +6,10 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 typedef struct zip zip_t;
+struct inflate_state;
 
 // A ZIP archive opened read-only with libzip. The entries are listed as the
 // archive stores them, folders and all; their data is read or extracted one
@@ -24,6 +27,7 @@ public:
         // Seconds since the epoch; a QDateTime for every entry costs as much
         // as reading a small archive.
         qint64 modifiedSecs = 0;
+        quint32 crc = 0;  // CRC-32 of the data, as the archive lists it
     };
 
     SkinArchiveFile() = default;
@@ -38,13 +42,17 @@ public:
 
     // The whole data of one entry. An entry larger than `limit` bytes, or
     // one whose data does not decompress, is refused with *error
-    // "Cannot read '<entry>' in '<archive>': <reason>".
+    // "Cannot read '<entry>' in '<archive>': <reason>" and *bytes empty.
     bool read(int index, QByteArray* bytes, QString* error, qint64 limit = qint64(256) << 20) const;
     // Writes one entry's data to `targetPath`, whole or not at all.
     bool extract(int index, const QString& targetPath, QString* error) const;
 
 private:
     QString entryError(int index, const QString& reason) const;
+    // A stored or deflated entry is read as the archive stores it, then
+    // inflated and summed by ISA-L: for hundreds of small entries that
+    // takes a fraction of libzip's own reading through zlib.
+    bool readStoredBytes(const Entry& entry, QByteArray* bytes, QString* error) const;
 
     // Archives up to this size are read into memory whole.
     static constexpr qint64 wholeReadLimit = qint64(64) << 20;
@@ -54,4 +62,10 @@ private:
     QString path_;
     QList<Entry> entries_;
     QString error_;
+    // Kept from one read to the next; a reader is used by one thread.
+    struct InflaterFree {
+        void operator()(inflate_state* state) const;
+    };
+    mutable std::unique_ptr<inflate_state, InflaterFree> inflater_;
+    mutable QByteArray compressed_;
 };

@@ -5,6 +5,7 @@
 #include "packager/skinarchive.h"
 #include "tests/support/workdir.h"
 
+#include <QtEndian>
 #include <QtTest>
 
 #include <zip.h>
@@ -20,11 +21,17 @@ private slots:
     void refusesWhatItCannotRead();
     void damagedEntryIsNotExtracted();
     void largeArchiveReadFromItsFile();
+    void readsEachWayOfStoring_data();
+    void readsEachWayOfStoring();
+    void refusesDamagedData_data();
+    void refusesDamagedData();
 
 private:
     // An archive of sprites/A.png and SKININFO.txt written by the packager's
     // own writer.
     static QString makeArchive(const WorkDir& dir);
+    // An archive holding `bytes` as data.bin, compressed by `method`.
+    static QString archiveOf(const WorkDir& dir, const QByteArray& bytes, zip_int32_t method);
 };
 
 QString TestSkinArchiveFile::makeArchive(const WorkDir& dir)
@@ -36,6 +43,21 @@ QString TestSkinArchiveFile::makeArchive(const WorkDir& dir)
     if (!SkinArchive::write(dir.filePath("tree"), archive, &error))
         qWarning() << error;
     return archive;
+}
+
+QString TestSkinArchiveFile::archiveOf(const WorkDir& dir, const QByteArray& bytes,
+                                       zip_int32_t method)
+{
+    const QString path = dir.filePath("data.zip");
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    zip_source_t* source =
+        zip ? zip_source_buffer(zip, bytes.constData(), zip_uint64_t(bytes.size()), 0) : nullptr;
+    const zip_int64_t index = source ? zip_file_add(zip, "data.bin", source, 0) : -1;
+    if (index < 0 || zip_set_file_compression(zip, zip_uint64_t(index), method, 0) != 0
+        || zip_close(zip) != 0)
+        qWarning() << "cannot write" << path;
+    return path;
 }
 
 void TestSkinArchiveFile::listsReadsAndExtracts()
@@ -59,6 +81,7 @@ void TestSkinArchiveFile::listsReadsAndExtracts()
     QCOMPARE(bytes, QByteArray("skin\n{\n}\n"));
     QVERIFY(!archive.read(skininfo, &bytes, &error, 4));
     QVERIFY2(error.startsWith("Cannot read 'SKININFO.txt' in '"), qPrintable(error));
+    QVERIFY(bytes.isEmpty());
 
     QVERIFY2(archive.extract(skininfo, dir.filePath("out.txt"), &error), qPrintable(error));
     QCOMPARE(WorkDir::readFile(dir.filePath("out.txt")), QByteArray("skin\n{\n}\n"));
@@ -147,6 +170,109 @@ void TestSkinArchiveFile::largeArchiveReadFromItsFile()
     QCOMPARE(bytes, skininfo);
     QVERIFY2(archive.read(1, &bytes, &error, qint64(128) << 20), qPrintable(error));
     QVERIFY(bytes == sound);
+}
+
+// Text that deflates well, and noise that does not, in many deflate blocks.
+static QByteArray mixedBytes(int size)
+{
+    QByteArray bytes;
+    quint32 noise = 12345;
+    while (bytes.size() < size) {
+        bytes += "skin { name = \"Fox\" sprite = FOXF }\n";
+        for (int i = 0; i < 24; ++i) {
+            noise = noise * 1103515245u + 12345u;
+            bytes += char(noise >> 24);
+        }
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+void TestSkinArchiveFile::readsEachWayOfStoring_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("method");
+    QTest::newRow("deflated") << mixedBytes(50000) << int(ZIP_CM_DEFLATE);
+    QTest::newRow("deflated, megabytes") << mixedBytes(3 << 20) << int(ZIP_CM_DEFLATE);
+    QTest::newRow("deflated, empty") << QByteArray() << int(ZIP_CM_DEFLATE);
+    QTest::newRow("stored") << mixedBytes(70000) << int(ZIP_CM_STORE);
+    QTest::newRow("stored, empty") << QByteArray() << int(ZIP_CM_STORE);
+    // Any other method libzip reads itself.
+    QTest::newRow("bzip2") << mixedBytes(50000) << int(ZIP_CM_BZIP2);
+}
+
+void TestSkinArchiveFile::readsEachWayOfStoring()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, method);
+    if (!zip_compression_method_supported(method, 1))
+        QSKIP("this libzip cannot write the method");
+    WorkDir dir;
+    SkinArchiveFile archive;
+    QVERIFY2(archive.open(archiveOf(dir, bytes, method)), qPrintable(archive.errorString()));
+    QCOMPARE(archive.entries().size(), 1);
+    QCOMPARE(int(archive.entries().first().method), method);
+    QByteArray read;
+    QString error;
+    for (int time = 0; time < 2; ++time) {  // the second read reuses what the first set up
+        QVERIFY2(archive.read(0, &read, &error), qPrintable(error));
+        QVERIFY(read == bytes);
+    }
+}
+
+// Offsets of the one entry's data and of its CRC-32 in the central
+// directory, in an archive of one entry.
+static int dataOffset(const QByteArray& zip)
+{
+    return 30 + qFromLittleEndian<quint16>(zip.constData() + 26)
+           + qFromLittleEndian<quint16>(zip.constData() + 28);
+}
+
+void TestSkinArchiveFile::refusesDamagedData_data()
+{
+    QTest::addColumn<int>("method");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("stored byte changed") << int(ZIP_CM_STORE) << "data"
+                                         << "CRC error";
+    QTest::newRow("deflate block of no known type") << int(ZIP_CM_DEFLATE) << "block"
+                                                    << "Compressed data invalid";
+    QTest::newRow("listed CRC-32 differs") << int(ZIP_CM_DEFLATE) << "crc"
+                                           << "CRC error";
+    QTest::newRow("deflated data cut short") << int(ZIP_CM_DEFLATE) << "short"
+                                             << "Compressed data invalid";
+}
+
+void TestSkinArchiveFile::refusesDamagedData()
+{
+    QFETCH(int, method);
+    QFETCH(QString, damage);
+    QFETCH(QString, reason);
+    WorkDir dir;
+    const QString path = archiveOf(dir, mixedBytes(20000), method);
+    QByteArray zip = WorkDir::readFile(path);
+    const int data = dataOffset(zip);
+    const int central = zip.indexOf(QByteArray("PK\x01\x02", 4));
+    QVERIFY(data > 30 && central > data);
+    if (damage == "data") {
+        zip[data + 100] = char(zip[data + 100] ^ 0x40);
+    } else if (damage == "block") {
+        zip[data] = char(0xff);  // final block, of type 3, which deflate has not
+    } else if (damage == "crc") {
+        zip[central + 16] = char(zip[central + 16] ^ 0x01);
+    } else {
+        // The listed compressed size says a third less than was written.
+        const quint32 size = qFromLittleEndian<quint32>(zip.constData() + central + 20);
+        qToLittleEndian<quint32>(size - size / 3, zip.data() + central + 20);
+    }
+    QVERIFY(WorkDir::writeFile(path, zip));
+    SkinArchiveFile archive;
+    QVERIFY2(archive.open(path), qPrintable(archive.errorString()));
+    QByteArray read("left over");
+    QString error;
+    QVERIFY(!archive.read(0, &read, &error));
+    QCOMPARE(error, "Cannot read 'data.bin' in '" + path + "': " + reason);
+    QVERIFY(read.isEmpty());
 }
 
 QTEST_MAIN(TestSkinArchiveFile)

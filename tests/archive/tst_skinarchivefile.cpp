@@ -30,8 +30,9 @@ private:
     // An archive of sprites/A.png and SKININFO.txt written by the packager's
     // own writer.
     static QString makeArchive(const WorkDir& dir);
-    // An archive holding `bytes` as data.bin, compressed by `method`.
-    static QString archiveOf(const WorkDir& dir, const QByteArray& bytes, zip_int32_t method);
+    // An archive of the named files, each compressed by `method`.
+    using Files = QList<QPair<QString, QByteArray>>;
+    static QString archiveOf(const WorkDir& dir, const Files& files, zip_int32_t method);
 };
 
 QString TestSkinArchiveFile::makeArchive(const WorkDir& dir)
@@ -45,17 +46,21 @@ QString TestSkinArchiveFile::makeArchive(const WorkDir& dir)
     return archive;
 }
 
-QString TestSkinArchiveFile::archiveOf(const WorkDir& dir, const QByteArray& bytes,
-                                       zip_int32_t method)
+QString TestSkinArchiveFile::archiveOf(const WorkDir& dir, const Files& files, zip_int32_t method)
 {
     const QString path = dir.filePath("data.zip");
     int code = 0;
     zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    zip_source_t* source =
-        zip ? zip_source_buffer(zip, bytes.constData(), zip_uint64_t(bytes.size()), 0) : nullptr;
-    const zip_int64_t index = source ? zip_file_add(zip, "data.bin", source, 0) : -1;
-    if (index < 0 || zip_set_file_compression(zip, zip_uint64_t(index), method, 0) != 0
-        || zip_close(zip) != 0)
+    bool written = zip != nullptr;
+    for (const auto& [name, bytes] : files) {
+        zip_source_t* source =
+            written ? zip_source_buffer(zip, bytes.constData(), zip_uint64_t(bytes.size()), 0)
+                    : nullptr;
+        const zip_int64_t index =
+            source ? zip_file_add(zip, name.toUtf8().constData(), source, 0) : -1;
+        written = index >= 0 && zip_set_file_compression(zip, zip_uint64_t(index), method, 0) == 0;
+    }
+    if (!written || zip_close(zip) != 0)
         qWarning() << "cannot write" << path;
     return path;
 }
@@ -140,25 +145,13 @@ void TestSkinArchiveFile::damagedEntryIsNotExtracted()
 void TestSkinArchiveFile::largeArchiveReadFromItsFile()
 {
     WorkDir dir;
-    const QString path = dir.filePath("large.pk3");
     QByteArray sound(65 << 20, '\0');
     for (int i = 0; i < sound.size(); i += 4096)
         sound[i] = char(i / 4096);
     const QByteArray skininfo("skin\n{\n}\n");
-    int code = 0;
-    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    QVERIFY(zip);
-    const std::pair<const char*, const QByteArray*> files[] = {{"SKININFO.txt", &skininfo},
-                                                               {"sounds/big.wav", &sound}};
-    for (const auto& [name, bytes] : files) {
-        zip_source_t* source =
-            zip_source_buffer(zip, bytes->constData(), zip_uint64_t(bytes->size()), 0);
-        const zip_int64_t index = zip_file_add(zip, name, source, 0);
-        QVERIFY(index >= 0);
-        // Stored, so that the file is as large as its data.
-        QVERIFY(zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0) == 0);
-    }
-    QVERIFY(zip_close(zip) == 0);
+    // Stored, so that the file is as large as its data.
+    const QString path =
+        archiveOf(dir, {{"SKININFO.txt", skininfo}, {"sounds/big.wav", sound}}, ZIP_CM_STORE);
     QVERIFY(QFileInfo(path).size() > qint64(64) << 20);
 
     SkinArchiveFile archive;
@@ -209,7 +202,8 @@ void TestSkinArchiveFile::readsEachWayOfStoring()
         QSKIP("this libzip cannot write the method");
     WorkDir dir;
     SkinArchiveFile archive;
-    QVERIFY2(archive.open(archiveOf(dir, bytes, method)), qPrintable(archive.errorString()));
+    QVERIFY2(archive.open(archiveOf(dir, {{"data.bin", bytes}}, method)),
+             qPrintable(archive.errorString()));
     QCOMPARE(archive.entries().size(), 1);
     QCOMPARE(int(archive.entries().first().method), method);
     QByteArray read;
@@ -249,7 +243,7 @@ void TestSkinArchiveFile::refusesDamagedData()
     QFETCH(QString, damage);
     QFETCH(QString, reason);
     WorkDir dir;
-    const QString path = archiveOf(dir, mixedBytes(20000), method);
+    const QString path = archiveOf(dir, {{"data.bin", mixedBytes(20000)}}, method);
     QByteArray zip = WorkDir::readFile(path);
     const int data = dataOffset(zip);
     const int central = zip.indexOf(QByteArray("PK\x01\x02", 4));

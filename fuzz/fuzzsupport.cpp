@@ -107,8 +107,9 @@ int checkPngInput(const uint8_t* data, size_t size, void (*check)(const QByteArr
 // the inputs here free a few kilobytes each, so 16 MB still spans thousands
 // of runs, while the default 256 MB doubles the time per run in page faults
 // and makes each fuzzer hold that much memory on a shared machine. Settings
-// in ASAN_OPTIONS still come first.
+// in ASAN_OPTIONS still come first. The record of dynamic TLS is off for the
+// reason ./dev gives at its sanitizer run: it can crash the leak check.
 extern "C" const char* __asan_default_options()
 {
-    return "quarantine_size_mb=16";
+    return "quarantine_size_mb=16:intercept_tls_get_addr=0";
 }

@@ -9,6 +9,7 @@
 
 #include <isa-l/igzip_lib.h>
 #include <png.h>
+#include <zlib.h>
 
 namespace scratchpng {
 
@@ -65,12 +66,29 @@ bool writeChunk(png_structp png, const char* name, const uchar* data, size_t len
     return true;
 }
 
-// The image data as one zlib stream, handed out in IDAT chunks.
-class IdatWriter {
+// Compressed image data, handed out in IDAT chunks of about `chunkBytes`.
+class IdatChunks {
 public:
-    explicit IdatWriter(png_structp png)
-        : png_(png), stream_(new isal_zstream), levelBuffer_(ISAL_DEF_LVL1_DEFAULT),
-          out_(chunkBytes)
+    explicit IdatChunks(png_structp png) : png_(png), out_(chunkBytes) {}
+
+    uchar* start() { return out_.data(); }
+    size_t capacity() const { return out_.size(); }
+
+    // Writes the first `used` bytes as one chunk.
+    bool write(size_t used) { return used == 0 || writeChunk(png_, "IDAT", out_.data(), used); }
+
+private:
+    png_structp png_;
+    std::vector<uchar> out_;
+};
+
+// The image data as one zlib stream made by ISA-L. Fast, but the bytes it
+// makes of an image depend on where its state lies in memory: about one run
+// in two hundred writes the same small image as other, equally valid, bytes.
+class IsalIdat {
+public:
+    explicit IsalIdat(png_structp png)
+        : chunks_(png), stream_(new isal_zstream), levelBuffer_(ISAL_DEF_LVL1_DEFAULT)
     {
         isal_deflate_init(stream_.get());
         stream_->level = 1;
@@ -78,8 +96,7 @@ public:
         stream_->level_buf_size = quint32(levelBuffer_.size());
         stream_->gzip_flag = IGZIP_ZLIB;
         stream_->flush = NO_FLUSH;
-        stream_->next_out = out_.data();
-        stream_->avail_out = quint32(out_.size());
+        rewind();
     }
 
     bool add(const uchar* data, size_t length, bool last)
@@ -103,20 +120,80 @@ public:
 private:
     bool writeOut()
     {
-        const size_t used = out_.size() - stream_->avail_out;
-        if (used > 0 && !writeChunk(png_, "IDAT", out_.data(), used))
+        if (!chunks_.write(chunks_.capacity() - stream_->avail_out))
             return false;
-        stream_->next_out = out_.data();
-        stream_->avail_out = quint32(out_.size());
+        rewind();
         return true;
     }
 
-    png_structp png_;
+    void rewind()
+    {
+        stream_->next_out = chunks_.start();
+        stream_->avail_out = quint32(chunks_.capacity());
+    }
+
+    IdatChunks chunks_;
     std::unique_ptr<isal_zstream> stream_;
     std::vector<uchar> levelBuffer_;
-    std::vector<uchar> out_;
 };
 
+// The image data as one zlib stream made by zlib, byte for byte the same
+// for the same image wherever and however often it is written.
+class ZlibIdat {
+public:
+    explicit ZlibIdat(png_structp png) : chunks_(png)
+    {
+        ready_ = deflateInit(&stream_, Z_BEST_SPEED) == Z_OK;
+        rewind();
+    }
+    ~ZlibIdat()
+    {
+        if (ready_)
+            deflateEnd(&stream_);
+    }
+    ZlibIdat(const ZlibIdat&) = delete;
+    ZlibIdat& operator=(const ZlibIdat&) = delete;
+
+    bool add(const uchar* data, size_t length, bool last)
+    {
+        if (!ready_)
+            return false;
+        stream_.next_in = const_cast<uchar*>(data);
+        stream_.avail_in = uInt(length);
+        for (;;) {
+            if (stream_.avail_out == 0 && !writeOut())
+                return false;
+            const int status = deflate(&stream_, last ? Z_FINISH : Z_NO_FLUSH);
+            if (status == Z_STREAM_ERROR)
+                return false;
+            const bool done = last ? status == Z_STREAM_END : stream_.avail_in == 0;
+            if (done && stream_.avail_out > 0)
+                break;
+        }
+        return !last || writeOut();
+    }
+
+private:
+    bool writeOut()
+    {
+        if (!chunks_.write(chunks_.capacity() - stream_.avail_out))
+            return false;
+        rewind();
+        return true;
+    }
+
+    void rewind()
+    {
+        stream_.next_out = chunks_.start();
+        stream_.avail_out = uInt(chunks_.capacity());
+    }
+
+    IdatChunks chunks_;
+    z_stream stream_{};
+    bool ready_ = false;
+};
+
+template <class Idat>
 bool encode(png_structp png, png_infop info, const QImage& rgba, const RowFilter& filter,
             QString* error)
 {
@@ -131,7 +208,7 @@ bool encode(png_structp png, png_infop info, const QImage& rgba, const RowFilter
     // The filter changes a copy of the row where its pixels are aligned; in
     // the batch they sit one byte off.
     std::vector<quint32> filtered(filter ? size_t(width) : 0);
-    IdatWriter idat(png);
+    Idat idat(png);
     for (int y0 = 0; y0 < height; y0 += rowsPerBatch) {
         const int rows = std::min(rowsPerBatch, height - y0);
         uchar* out = batch.data();
@@ -157,7 +234,8 @@ bool encode(png_structp png, png_infop info, const QImage& rgba, const RowFilter
 
 }  // namespace
 
-bool write(const QImage& rgba, const QString& path, QString* error, const RowFilter& filter)
+bool write(const QImage& rgba, const QString& path, QString* error, const RowFilter& filter,
+           Deflate deflate)
 {
     Q_ASSERT(rgba.format() == QImage::Format_RGBA8888);
     QFile file(path);
@@ -172,7 +250,9 @@ bool write(const QImage& rgba, const QString& path, QString* error, const RowFil
     bool ok = false;
     if (info) {
         png_set_write_fn(png, &sink, writeData, flushData);
-        ok = encode(png, info, rgba, filter, &sink.error);
+        ok = deflate == Deflate::Reproducible
+                 ? encode<ZlibIdat>(png, info, rgba, filter, &sink.error)
+                 : encode<IsalIdat>(png, info, rgba, filter, &sink.error);
     } else {
         sink.error = QStringLiteral("out of memory");
     }

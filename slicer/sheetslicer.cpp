@@ -209,7 +209,8 @@ QImage crop(const QImage& bordered, const UnderOutlines& under, const Box& box)
 bool writePiece(const QImage& piece, const QString& path, QString* error)
 {
     QString reason;
-    if (scratchpng::write(piece.convertToFormat(QImage::Format_RGBA8888), path, &reason))
+    if (scratchpng::write(piece.convertToFormat(QImage::Format_RGBA8888), path, &reason, {},
+                          scratchpng::Deflate::Reproducible))
         return true;
     *error = cannotWrite(path, reason);
     return false;

@@ -40,6 +40,7 @@ struct Flavour {
 }  // namespace
 
 Q_DECLARE_METATYPE(Flavour)
+Q_DECLARE_METATYPE(scratchpng::Deflate)
 
 namespace {
 
@@ -235,17 +236,23 @@ void TestPngFiles::writesValidPng_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("withFilter");
-    QTest::newRow("one pixel") << QSize(1, 1) << false;
-    QTest::newRow("one column") << QSize(1, 3000) << false;
-    QTest::newRow("a row longer than a batch") << QSize(70000, 3) << false;
-    QTest::newRow("many batches and chunks") << QSize(900, 700) << false;
-    QTest::newRow("rows changed on the way") << QSize(333, 222) << true;
+    QTest::addColumn<scratchpng::Deflate>("deflate");
+    using D = scratchpng::Deflate;
+    for (const D deflate : {D::Fast, D::Reproducible}) {
+        const char* by = deflate == D::Fast ? "ISA-L" : "zlib";
+        QTest::addRow("one pixel, %s", by) << QSize(1, 1) << false << deflate;
+        QTest::addRow("one column, %s", by) << QSize(1, 3000) << false << deflate;
+        QTest::addRow("a row longer than a batch, %s", by) << QSize(70000, 3) << false << deflate;
+        QTest::addRow("many batches and chunks, %s", by) << QSize(900, 700) << false << deflate;
+        QTest::addRow("rows changed on the way, %s", by) << QSize(333, 222) << true << deflate;
+    }
 }
 
 void TestPngFiles::writesValidPng()
 {
     QFETCH(QSize, size);
     QFETCH(bool, withFilter);
+    QFETCH(scratchpng::Deflate, deflate);
     WorkDir dir(false, false);
     // Noise with runs of one colour, as on a sheet, and every alpha value.
     std::mt19937 rng(7);
@@ -262,10 +269,10 @@ void TestPngFiles::writesValidPng()
             filter(y, reinterpret_cast<quint32*>(expected.scanLine(y)));
 
     QString error;
-    QVERIFY2(
-        scratchpng::write(image, "written.png", &error,
-                          withFilter ? scratchpng::RowFilter(filter) : scratchpng::RowFilter()),
-        qPrintable(error));
+    QVERIFY2(scratchpng::write(image, "written.png", &error,
+                               withFilter ? scratchpng::RowFilter(filter) : scratchpng::RowFilter(),
+                               deflate),
+             qPrintable(error));
     QCOMPARE(readWithQt("written.png"), expected);
     QString reason;
     QCOMPARE(pngreader::readRgba("written.png", &reason), expected);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QtEndian>
 #include <QtTest>
 
 #include <algorithm>
@@ -167,6 +168,19 @@ QByteArray hugePng(quint32 width = 200000, quint32 height = 200000)
         << width << height << quint8(8) << quint8(6) << quint8(0) << quint8(0) << quint8(0);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr)
            + pngChunk("IDAT", QByteArray::fromHex("789c030000000001")) + pngChunk("IEND", {});
+}
+
+// The data of all IDAT chunks of a PNG file, in order.
+QByteArray imageData(const QByteArray& png)
+{
+    QByteArray data;
+    for (int at = 8; at + 12 <= png.size();) {
+        const int length = int(qFromBigEndian<quint32>(png.constData() + at));
+        if (png.mid(at + 4, 4) == "IDAT")
+            data += png.mid(at + 8, length);
+        at += 12 + length;
+    }
+    return data;
 }
 
 }  // namespace
@@ -344,6 +358,23 @@ void TestSheetSlicer::cropAndWritePiece()
     QCOMPARE(reader.format(), QByteArray("png"));
     QCOMPARE(reader.imageFormat(), QImage::Format_ARGB32);  // 8-bit RGBA in the file
     QCOMPARE(readRgba(".tempassets/spritesheet_piece_0.png"), piece);
+
+    // Pieces go into skins, so the same piece must give the same bytes in
+    // every run: its image data is zlib's own stream of its rows.
+    const QByteArray stream = imageData(WorkDir::readFile(".tempassets/spritesheet_piece_0.png"));
+    QByteArray rows(7 * (1 + 5 * 4), '\0');
+    uLongf rowsLength = uLongf(rows.size());
+    QCOMPARE(uncompress(reinterpret_cast<Bytef*>(rows.data()), &rowsLength,
+                        reinterpret_cast<const Bytef*>(stream.constData()), uLong(stream.size())),
+             Z_OK);
+    QCOMPARE(int(rowsLength), rows.size());
+    QByteArray canonical(int(compressBound(uLong(rows.size()))), '\0');
+    uLongf canonicalLength = uLongf(canonical.size());
+    QCOMPARE(compress2(reinterpret_cast<Bytef*>(canonical.data()), &canonicalLength,
+                       reinterpret_cast<const Bytef*>(rows.constData()), uLong(rows.size()),
+                       Z_BEST_SPEED),
+             Z_OK);
+    QCOMPARE(stream, canonical.left(int(canonicalLength)));
 }
 
 // clang-format off

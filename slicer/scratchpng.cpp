@@ -67,15 +67,28 @@ bool writeChunk(png_structp png, const char* name, const uchar* data, size_t len
 }
 
 // Compressed image data, handed out in IDAT chunks of about `chunkBytes`.
+// Both compressors name their output the same way: a next byte and the
+// room left after it.
 class IdatChunks {
 public:
     explicit IdatChunks(png_structp png) : png_(png), out_(chunkBytes) {}
 
-    uchar* start() { return out_.data(); }
-    size_t capacity() const { return out_.size(); }
+    // Points the output at the empty buffer.
+    void rewind(uchar** next, quint32* room)
+    {
+        *next = out_.data();
+        *room = quint32(out_.size());
+    }
 
-    // Writes the first `used` bytes as one chunk.
-    bool write(size_t used) { return used == 0 || writeChunk(png_, "IDAT", out_.data(), used); }
+    // Writes what the buffer holds as one chunk, then rewinds.
+    bool flush(uchar** next, quint32* room)
+    {
+        const size_t used = out_.size() - *room;
+        if (used > 0 && !writeChunk(png_, "IDAT", out_.data(), used))
+            return false;
+        rewind(next, room);
+        return true;
+    }
 
 private:
     png_structp png_;
@@ -96,7 +109,7 @@ public:
         stream_->level_buf_size = quint32(levelBuffer_.size());
         stream_->gzip_flag = IGZIP_ZLIB;
         stream_->flush = NO_FLUSH;
-        rewind();
+        chunks_.rewind(&stream_->next_out, &stream_->avail_out);
     }
 
     bool add(const uchar* data, size_t length, bool last)
@@ -105,7 +118,7 @@ public:
         stream_->avail_in = quint32(length);
         stream_->end_of_stream = last ? 1 : 0;
         for (;;) {
-            if (stream_->avail_out == 0 && !writeOut())
+            if (stream_->avail_out == 0 && !chunks_.flush(&stream_->next_out, &stream_->avail_out))
                 return false;
             if (isal_deflate(stream_.get()) != COMP_OK)
                 return false;
@@ -114,24 +127,10 @@ public:
             if (done && stream_->avail_out > 0)
                 break;
         }
-        return !last || writeOut();
+        return !last || chunks_.flush(&stream_->next_out, &stream_->avail_out);
     }
 
 private:
-    bool writeOut()
-    {
-        if (!chunks_.write(chunks_.capacity() - stream_->avail_out))
-            return false;
-        rewind();
-        return true;
-    }
-
-    void rewind()
-    {
-        stream_->next_out = chunks_.start();
-        stream_->avail_out = quint32(chunks_.capacity());
-    }
-
     IdatChunks chunks_;
     std::unique_ptr<isal_zstream> stream_;
     std::vector<uchar> levelBuffer_;
@@ -144,7 +143,7 @@ public:
     explicit ZlibIdat(png_structp png) : chunks_(png)
     {
         ready_ = deflateInit(&stream_, Z_BEST_SPEED) == Z_OK;
-        rewind();
+        chunks_.rewind(&stream_.next_out, &stream_.avail_out);
     }
     ~ZlibIdat()
     {
@@ -161,7 +160,7 @@ public:
         stream_.next_in = const_cast<uchar*>(data);
         stream_.avail_in = uInt(length);
         for (;;) {
-            if (stream_.avail_out == 0 && !writeOut())
+            if (stream_.avail_out == 0 && !chunks_.flush(&stream_.next_out, &stream_.avail_out))
                 return false;
             const int status = deflate(&stream_, last ? Z_FINISH : Z_NO_FLUSH);
             if (status == Z_STREAM_ERROR)
@@ -170,24 +169,10 @@ public:
             if (done && stream_.avail_out > 0)
                 break;
         }
-        return !last || writeOut();
+        return !last || chunks_.flush(&stream_.next_out, &stream_.avail_out);
     }
 
 private:
-    bool writeOut()
-    {
-        if (!chunks_.write(chunks_.capacity() - stream_.avail_out))
-            return false;
-        rewind();
-        return true;
-    }
-
-    void rewind()
-    {
-        stream_.next_out = chunks_.start();
-        stream_.avail_out = uInt(chunks_.capacity());
-    }
-
     IdatChunks chunks_;
     z_stream stream_{};
     bool ready_ = false;

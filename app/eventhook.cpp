@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An event filter that calls a function, parented to the widget it watches.
-#include "editor/eventhook.h"
+#include "app/eventhook.h"
 
 EventHook::EventHook(QObject* watched, std::function<bool(QEvent*)> onEvent)
     : QObject(watched), onEvent_(std::move(onEvent))

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/resizehook.h"
+#include "app/resizehook.h"
 
 #include <QEvent>
 #include <QWidget>

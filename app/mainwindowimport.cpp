@@ -6,7 +6,7 @@
 #include "app/dialogs.h"
 #include "app/mainwindow.h"
 #include "app/waitcursor.h"
-#include "editor/eventhook.h"
+#include "app/eventhook.h"
 #include "editor/framelist.h"
 #include "editor/spriteimport.h"
 

@@ -8,7 +8,7 @@
 #include "editor/anglerules.h"
 #include "editor/framelist.h"
 #include "editor/previewscale.h"
-#include "editor/resizehook.h"
+#include "app/resizehook.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -8,7 +8,7 @@
 #include "app/mainwindow.h"
 #include "editor/anglerules.h"
 #include "editor/animationclock.h"
-#include "editor/eventhook.h"
+#include "app/eventhook.h"
 #include "editor/fastfill.h"
 #include "editor/offsetedits.h"
 #include "skin/grabchunk.h"

@@ -4,7 +4,7 @@
 #include "app/cornerplacement.h"
 #include "skin/skininput.h"
 #include "slicer/scratchfolder.h"
-#include "slicer/spritesheetwindow.h"
+#include "app/spritesheetwindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

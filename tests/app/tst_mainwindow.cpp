@@ -4,7 +4,7 @@
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/workdir.h"
 
-#include "slicer/spritesheetwindow.h"
+#include "app/spritesheetwindow.h"
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>

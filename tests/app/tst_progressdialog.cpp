@@ -4,7 +4,7 @@
 // ends them with nothing half-written, and short runs show no dialog.
 #include "app/mainwindow.h"
 #include "app/progressrun.h"
-#include "slicer/spritesheetwindow.h"
+#include "app/spritesheetwindow.h"
 #include "tests/support/processskinform.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/workdir.h"

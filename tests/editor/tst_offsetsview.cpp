@@ -20,7 +20,7 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "slicer/spritesheetwindow.h"
+#include "app/spritesheetwindow.h"
 
 class TestOffsetsView : public QObject {
     Q_OBJECT

@@ -4,7 +4,7 @@
 // morvadel-pack; unsaved changes are asked about; opening a bad file
 // changes nothing; the recent projects.
 #include "app/mainwindow.h"
-#include "slicer/spritesheetwindow.h"
+#include "app/spritesheetwindow.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/processskinform.h"
 #include "tests/support/scripteddialogs.h"

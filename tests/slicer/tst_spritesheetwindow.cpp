@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
-#include "slicer/resizewindow.h"
-#include "slicer/spritesheetwindow.h"
+#include "app/resizewindow.h"
+#include "app/spritesheetwindow.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/workdir.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/mainwindow.h"
-#include "slicer/spritesheetwindow.h"
+#include "app/spritesheetwindow.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/toolrun.h"
 #include "tests/support/workdir.h"

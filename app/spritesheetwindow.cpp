@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "slicer/spritesheetwindow.h"
+#include "app/spritesheetwindow.h"
 
 #include "app/mainwindow.h"
-#include "slicer/resizewindow.h"
+#include "app/resizewindow.h"
 #include "slicer/zoom.h"
 
 #include <QCloseEvent>

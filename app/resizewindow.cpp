@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "slicer/resizewindow.h"
+#include "app/resizewindow.h"
 
-#include "slicer/spritesheetwindow.h"
+#include "app/spritesheetwindow.h"
 #include "slicer/zoom.h"
 
 #include <QSlider>

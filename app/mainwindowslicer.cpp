@@ -8,7 +8,7 @@
 #include "app/waitcursor.h"
 #include "editor/anglerules.h"
 #include "slicer/sheetslicer.h"
-#include "slicer/spritesheetwindow.h"
+#include "app/spritesheetwindow.h"
 #include "slicer/zoom.h"
 
 #include <QCheckBox>

@@ -2,9 +2,9 @@
 #include "app/mainwindow.h"
 
 #include "app/cornerplacement.h"
+#include "app/spritesheetwindow.h"
 #include "skin/skininput.h"
 #include "slicer/scratchfolder.h"
-#include "app/spritesheetwindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

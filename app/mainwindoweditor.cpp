@@ -5,10 +5,10 @@
 
 #include "app/dialogs.h"
 #include "app/mainwindow.h"
+#include "app/resizehook.h"
 #include "editor/anglerules.h"
 #include "editor/framelist.h"
 #include "editor/previewscale.h"
-#include "app/resizehook.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -4,9 +4,9 @@
 // the frame list and the rotation switches, and shows one box about it.
 
 #include "app/dialogs.h"
+#include "app/eventhook.h"
 #include "app/mainwindow.h"
 #include "app/waitcursor.h"
-#include "app/eventhook.h"
 #include "editor/framelist.h"
 #include "editor/spriteimport.h"
 

@@ -5,10 +5,10 @@
 // at the game's pace; "Advance after pick" walks the angles while picking.
 // The rules live in OffsetEdits, OffsetPreview, AnimationClock and fastfill.
 
+#include "app/eventhook.h"
 #include "app/mainwindow.h"
 #include "editor/anglerules.h"
 #include "editor/animationclock.h"
-#include "app/eventhook.h"
 #include "editor/fastfill.h"
 #include "editor/offsetedits.h"
 #include "skin/grabchunk.h"

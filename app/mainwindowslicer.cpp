@@ -5,10 +5,10 @@
 #include "app/filenamelabel.h"
 #include "app/mainwindow.h"
 #include "app/progressrun.h"
+#include "app/spritesheetwindow.h"
 #include "app/waitcursor.h"
 #include "editor/anglerules.h"
 #include "slicer/sheetslicer.h"
-#include "app/spritesheetwindow.h"
 #include "slicer/zoom.h"
 
 #include <QCheckBox>

@@ -43,6 +43,11 @@ QString notPngImage()
     return QStringLiteral("the file is not a PNG image");
 }
 
+QString notRegularFile()
+{
+    return QStringLiteral("it is not a regular file");
+}
+
 QString damagedImageData()
 {
     return QStringLiteral("the image data is damaged or cut off");

@@ -31,4 +31,8 @@ QString systemReason(int errorNumber);
 QString notPngImage();       // "the file is not a PNG image"
 QString damagedImageData();  // "the image data is damaged or cut off"
 
+// "it is not a regular file": a FIFO, a device or a folder where a file
+// is read.
+QString notRegularFile();
+
 }  // namespace messagetext

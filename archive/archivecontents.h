@@ -15,16 +15,21 @@ struct ArchiveContents {
         int method = 8;  // ZIP compression method number
         quint64 size = 0;
         QByteArray data;
-        bool dataRead = false;  // false: libzip could not give the data
+        bool dataRead = false;  // false: the data could not be had
         QString readError;
+        // The packed data does not unpack (or not to what the archive lists
+        // for it): the game stops when it reads it.
+        bool corrupt = false;
     };
 
     QString archiveName;  // the file name, as the game's messages name the archive
-    QByteArray head;      // the first four bytes of the file
+    QByteArray head;      // the first bytes of the file (up to eight)
     QList<Entry> entries;
 
-    // Reads the archive at `path`: every entry's data up to `limit` bytes.
-    // False with *error when the file cannot be opened as a ZIP archive.
+    // Reads the archive at `path`: every entry's data up to `limit` bytes,
+    // each entry on its own, so that one the reader cannot unpack leaves the
+    // others whole. False with *error when the file cannot be opened as a
+    // ZIP archive; `head` is set even then when the file could be read.
     static bool load(const QString& path, ArchiveContents* contents, QString* error,
                      qint64 limit = qint64(256) << 20);
 };

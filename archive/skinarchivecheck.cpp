@@ -97,15 +97,20 @@ FrameSet framesOf(const SkinArchiveCheck::Context& c, const QString& sprite, QLi
     FrameSet set;
     if (sprite.size() < 4)
         return set;
+    // How many lumps fill each frame and rotation, and the frames outside
+    // sprites/ with what they fill.
+    QHash<int, int> fills;
+    QList<QPair<const Lump*, QList<int>>> outside;
     for (const Lump& lump : c.lumps.lumps()) {
         if (!lump.named || !lump.shortName.startsWith(sprite))
             continue;
         const QString problem = c.pictureProblem(lump);
         if (!problem.isEmpty()) {
             // A PNG the game refuses is reported with the PNG rules.
-            const bool png = ImageFormat::of(c.lumps.data(lump)) == ImageFormat::Kind::Png;
-            if (out && !png)
-                add(out, c.entryName(lump), Severity::Damaged, 14,
+            const ImageFormat::Kind kind = ImageFormat::of(c.lumps.data(lump));
+            if (out && kind != ImageFormat::Kind::Png)
+                add(out, c.entryName(lump), Severity::Damaged,
+                    kind == ImageFormat::Kind::Jpeg ? 48 : 14,
                     QStringLiteral("The name starts with the sprite name %1, but the file is no "
                                    "picture.")
                         .arg(sprite),
@@ -116,6 +121,7 @@ FrameSet framesOf(const SkinArchiveCheck::Context& c, const QString& sprite, QLi
         }
         const QString name = lump.shortName;
         bool used = false;
+        QList<int> filled;
         for (int pair = 0; pair < 2; ++pair) {
             const int at = 4 + 2 * pair;
             if (pair == 1 && name.size() <= 6)
@@ -135,6 +141,9 @@ FrameSet framesOf(const SkinArchiveCheck::Context& c, const QString& sprite, QLi
                 continue;
             }
             set.rotations[frame] |= 1u << rotation;
+            const int key = frame * 32 + rotation;
+            fills[key] += 1;
+            filled << key;
             if (!set.firstLump[frame])
                 set.firstLump[frame] = &lump;
             set.maxFrame = std::max(set.maxFrame, frame);
@@ -142,15 +151,34 @@ FrameSet framesOf(const SkinArchiveCheck::Context& c, const QString& sprite, QLi
         }
         if (used) {
             set.pictures << &lump;
-            if (out && lump.space != QLatin1String("sprites"))
-                add(out, c.entryName(lump), Severity::Damaged, 14,
-                    QStringLiteral("A picture outside sprites/ whose name starts with the sprite "
-                                   "name %1.")
-                        .arg(sprite),
-                    QStringLiteral("The game takes it for a frame of the skin (%1) and may draw "
-                                   "it in place of the sprite.")
-                        .arg(name));
+            if (lump.space != QLatin1String("sprites"))
+                outside.append({&lump, filled});
         }
+    }
+    if (!out)
+        return set;
+    // Alone in its views it is those views; beside a sprite of the same
+    // view, the first in path order shows.
+    for (const auto& frame : outside) {
+        bool shared = false;
+        for (int key : frame.second)
+            shared = shared || fills.value(key) > 1;
+        const Lump& lump = *frame.first;
+        if (shared)
+            add(out, c.entryName(lump), Severity::Damaged, 14,
+                QStringLiteral("A picture outside sprites/ whose name starts with the sprite "
+                               "name %1, beside a sprite of the same view.")
+                    .arg(sprite),
+                QStringLiteral("The game takes it for a frame of the skin (%1) and may draw it "
+                               "in place of the sprite.")
+                    .arg(lump.shortName));
+        else
+            add(out, c.entryName(lump), Severity::Note, 14,
+                QStringLiteral("A picture outside sprites/ whose name starts with the sprite "
+                               "name %1.")
+                    .arg(sprite),
+                QStringLiteral("The game takes it for a frame of the skin (%1).")
+                    .arg(lump.shortName));
     }
     return set;
 }
@@ -225,9 +253,34 @@ const Lump* soundLump(const GameLumps& lumps, const QString& name, bool* byShort
 void checkSoundReference(const SkinArchiveCheck::Context& c, const QString& entry, int line,
                          const QString& sound, const QString& lumpName, QList<Finding>* out)
 {
+    const QString where = QStringLiteral("Line %1: ").arg(line);
+    // The game looks a sound's path up as written: a backslash is no
+    // folder separator there.
+    if (lumpName.contains(QLatin1Char('\\'))) {
+        add(out, entry, Severity::Damaged, 45,
+            where
+                + QStringLiteral("The sound %1 names the file %2, with a backslash.")
+                      .arg(sound, lumpName),
+            QStringLiteral("The game lists it as \"not present\" and plays silence."));
+        return;
+    }
     bool shortName = false;
     const Lump* lump = soundLump(c.lumps, lumpName, &shortName);
-    const QString where = QStringLiteral("Line %1: ").arg(line);
+    if (!lump && shortName) {
+        for (const Lump* other : c.lumps.allByShortName(lumpName))
+            if (other->space != QLatin1String("sounds")) {
+                add(out, entry, Severity::Damaged, 40,
+                    where
+                        + QStringLiteral("The sound %1 names %2 by its short name, but the file "
+                                         "stands in %3, not in sounds/.")
+                              .arg(sound, lumpName,
+                                   other->space.isEmpty() ? QStringLiteral("the root")
+                                                          : other->space + QLatin1Char('/')),
+                    QStringLiteral("The game looks short names up in sounds/ only: it lists the "
+                                   "sound as \"not present\" and plays silence."));
+                return;
+            }
+    }
     if (!lump) {
         // A lump name is the game's business: the game's own sounds are no
         // files of the archive.
@@ -266,34 +319,108 @@ void noteOutsideRoot(const SkinArchiveCheck::Context& c, const QString& name, in
                 QStringLiteral("The game reads %1 at the root only; %2").arg(name, lost));
 }
 
+// The game reads the scale with atof(): as much of a number as the text
+// starts with, 0 when none. False when text follows the number.
 bool parseScale(const QString& text, double* scale)
 {
     const QByteArray bytes = text.toLatin1();
     char* end = nullptr;
     *scale = std::strtod(bytes.constData(), &end);
+    if (end == bytes.constData())
+        *scale = 0;
     return !bytes.isEmpty() && *end == '\0';
 }
 
 double skinScale(const SkinInfoReader::Skin& skin)
 {
     double scale = 1.0;
-    if (skin.scale.isEmpty() || !parseScale(skin.scale, &scale))
-        return skin.scale.isEmpty() ? 1.0 : 1.0 / 65536;
+    if (skin.scale.isEmpty())
+        return scale;
+    parseScale(skin.scale, &scale);
     return qBound(1.0 / 65536, scale, 256.0);
 }
 
-// Every name a status-bar face picture may have.
-QStringList doomFaceNames(const QString& face)
+// A file that starts like a JPEG is one for the game only when a frame
+// header with a size comes before the scan.
+bool jpegHasImage(const QByteArray& d)
 {
-    QStringList names;
-    for (int level = 0; level < 5; ++level) {
-        const QString l = QString::number(level);
-        for (const char* state :
-             {"ST%10", "ST%11", "ST%12", "TR%10", "TL%10", "KILL%1", "OUCH%1", "EVL%1", "ARNO%1"})
-            names << face + QString::fromLatin1(state).arg(l);
+    int pos = 2;
+    while (pos + 4 <= d.size()) {
+        if (quint8(d.at(pos)) != 0xff)
+            return false;
+        const int marker = quint8(d.at(pos + 1));
+        if (marker == 0xff) {
+            ++pos;
+            continue;
+        }
+        if (marker == 0xd8 || (marker >= 0xd0 && marker <= 0xd7) || marker == 0x01) {
+            pos += 2;
+            continue;
+        }
+        if (marker == 0xd9 || marker == 0xda)
+            return false;  // the scan or the end before any frame header
+        const int length = quint8(d.at(pos + 2)) << 8 | quint8(d.at(pos + 3));
+        if (length < 2 || pos + 2 + length > d.size())
+            return false;
+        const bool frame =
+            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (frame) {
+            if (length < 8)
+                return false;
+            const int height = quint8(d.at(pos + 5)) << 8 | quint8(d.at(pos + 6));
+            const int width = quint8(d.at(pos + 7)) << 8 | quint8(d.at(pos + 8));
+            return width > 0 && height > 0;
+        }
+        pos += 2 + length;
     }
-    names << face + QStringLiteral("GOD0") << face + QStringLiteral("DEAD0");
-    return names;
+    return false;
+}
+
+// The first folder of sound names the game's own sounds use: a skin that
+// defines one changes it for every player.
+bool isGlobalSoundName(const QString& name)
+{
+    static const QStringList folders =
+        QStringLiteral("weapons misc world plats doors switches menu "
+                       "intermission brain skeleton fatso vile imp demon "
+                       "spectre caco baron knight skull spider baby cyber "
+                       "pain wolfss keen grunt shotguy chainguy")
+            .split(QLatin1Char(' '));
+    const int slash = name.indexOf(QLatin1Char('/'));
+    return slash > 0 && folders.contains(name.left(slash).toLower());
+}
+
+// The key of `known` that `key` is one or two letters off, if any.
+QString misspeltKey(const QString& key, const QStringList& known)
+{
+    for (const QString& k : known) {
+        if (k.size() < 4 || qAbs(k.size() - key.size()) > 2)
+            continue;
+        // Levenshtein distance, two rows.
+        QVector<int> previous(key.size() + 1), current(key.size() + 1);
+        for (int j = 0; j <= key.size(); ++j)
+            previous[j] = j;
+        for (int i = 1; i <= k.size(); ++i) {
+            current[0] = i;
+            for (int j = 1; j <= key.size(); ++j)
+                current[j] = std::min({previous[j] + 1, current[j - 1] + 1,
+                                       previous[j - 1] + (k.at(i - 1) == key.at(j - 1) ? 0 : 1)});
+            std::swap(previous, current);
+        }
+        if (previous[key.size()] <= (k.size() >= 6 ? 2 : 1))
+            return k;
+    }
+    return QString();
+}
+
+// Up to `shown` names, then how many more: a long list of names drowns the
+// other findings.
+QString firstNames(const QStringList& names, int shown = 6)
+{
+    if (names.size() <= shown)
+        return names.join(QStringLiteral(", "));
+    return names.mid(0, shown).join(QStringLiteral(", "))
+           + QStringLiteral(" and %1 more").arg(names.size() - shown);
 }
 
 // The sprite names of Doom's own actors.
@@ -347,25 +474,59 @@ bool pictureSize(const QByteArray& data, int* width, int* height)
 
 }  // namespace
 
+QStringList SkinArchiveCheck::doomFaceNames(const QString& face)
+{
+    QStringList names;
+    for (int level = 0; level < 5; ++level) {
+        const QString l = QString::number(level);
+        for (const QString& state :
+             {QStringLiteral("ST") + l + QLatin1Char('0'),
+              QStringLiteral("ST") + l + QLatin1Char('1'),
+              QStringLiteral("ST") + l + QLatin1Char('2'),
+              QStringLiteral("TR") + l + QLatin1Char('0'),
+              QStringLiteral("TL") + l + QLatin1Char('0'), QStringLiteral("KILL") + l,
+              QStringLiteral("OUCH") + l, QStringLiteral("EVL") + l, QStringLiteral("ARNO") + l})
+            names << face + state;
+    }
+    names << face + QStringLiteral("GOD0") << face + QStringLiteral("DEAD0");
+    return names;
+}
+
 // --- The shared context ----------------------------------------------------
 
 SkinArchiveCheck::Context::Context(const ArchiveContents& contents_, Options options_)
     : contents(contents_), options(options_), lumps(contents_)
 {
+    // Every S_SKIN first, then every SKININFO.
     int number = 0;
-    for (const Lump& lump : lumps.lumps()) {
-        if (!lump.named)
-            continue;
-        const bool sSkin = lump.shortName == QLatin1String("S_SKIN");
-        if (lump.shortName == QLatin1String("SKININFO") || sSkin) {
+    const QList<Lump>& all = lumps.lumps();
+    for (const bool sSkin : {true, false}) {
+        for (int i = 0; i < all.size(); ++i) {
+            const Lump& lump = all.at(i);
+            if (!lump.named
+                || lump.shortName != (sSkin ? QLatin1String("S_SKIN") : QLatin1String("SKININFO")))
+                continue;
             skinInfoLumps << &lump;
             const QByteArray& text = lumps.data(lump);
             SkinInfoReader::Reading reading =
                 sSkin ? SkinInfoReader::readSSkin(text) : SkinInfoReader::readSkinInfo(text);
-            for (const SkinInfoReader::Skin& skin : reading.skins)
-                skins.append({&lump, skin, ++number});
+            for (SkinInfoReader::Skin& skin : reading.skins) {
+                SkinSource source{&lump, skin, ++number, sSkin, nullptr};
+                // Without a sprite key, the old form takes the name of the
+                // lump that follows it.
+                if (sSkin && !skin.hasSprite && i + 1 < all.size()) {
+                    source.nextLump = &all.at(i + 1);
+                    source.skin.sprite = source.nextLump->shortName.left(4);
+                }
+                skins.append(source);
+            }
             skinInfoReadings << reading;
-        } else if (lump.space.isEmpty() && lump.shortName == QLatin1String("TEXTURES")) {
+        }
+    }
+    for (const Lump& lump : all) {
+        if (!lump.named)
+            continue;
+        if (lump.space.isEmpty() && lump.shortName == QLatin1String("TEXTURES")) {
             textures.append({&lump, TexturesReader::read(lumps.data(lump))});
         } else if (lump.space.isEmpty() && lump.shortName == QLatin1String("SNDINFO")) {
             sndInfos.append({&lump, SndInfoReader::read(lumps.data(lump))});
@@ -385,6 +546,10 @@ QString SkinArchiveCheck::Context::pictureProblem(const Lump& lump) const
         switch (ImageFormat::of(data)) {
         case ImageFormat::Kind::None: problem = QStringLiteral("no picture"); break;
         case ImageFormat::Kind::Png: problem = PngChunks::read(data).unreadableReason(); break;
+        case ImageFormat::Kind::Jpeg:
+            if (!jpegHasImage(data))
+                problem = QStringLiteral("JPEG data without an image");
+            break;
         default: break;
         }
     }
@@ -410,6 +575,7 @@ QList<Finding> SkinArchiveCheck::run(const ArchiveContents& contents, Options op
     QList<Finding> findings;
     checkEntries(c, &findings);
     checkPaths(c, &findings);
+    checkPlacement(c, &findings);
     checkByteOrderMarks(c, &findings);
     checkSkinInfo(c, &findings);
     checkFrames(c, &findings);
@@ -426,21 +592,37 @@ QList<Finding> SkinArchiveCheck::runFile(const QString& path, Options options)
 {
     ArchiveContents contents;
     QString error;
-    if (!ArchiveContents::load(path, &contents, &error)) {
-        QList<Finding> findings;
+    if (!ArchiveContents::load(path, &contents, &error))
+        return unopened(error, contents.head);
+    return run(contents, options);
+}
+
+QList<Finding> SkinArchiveCheck::unopened(const QString& error, const QByteArray& head)
+{
+    QList<Finding> findings;
+    if (head.startsWith(QByteArray("7z\xbc\xaf\x27\x1c", 6)))
+        add(&findings, QString(), Severity::Fatal, 39,
+            QStringLiteral("A 7z archive, not a ZIP archive."),
+            QStringLiteral("The game opens it with its 7z reader, which cannot unpack LZMA2 "
+                           "(7-Zip's default) and then reads uninitialised bytes: a script error "
+                           "with garbage, and the game stops."));
+    else if (head.startsWith(QByteArray("PK\x03\x04", 4)))
+        add(&findings, QString(), Severity::Dropped, 39,
+            QStringLiteral("The ZIP archive is cut off or damaged: %1").arg(error),
+            QStringLiteral("The game prints \"NAME: ZIP file corrupt!\" and does not load it; "
+                           "the skin is missing."));
+    else
         add(&findings, QString(), Severity::Dropped, 1,
             QStringLiteral("Not a ZIP archive the game can read: %1").arg(error),
             QStringLiteral("The game does not load it as an archive; the skin is missing."));
-        return findings;
-    }
-    return run(contents, options);
+    return findings;
 }
 
 // --- Rule 1: the ZIP entries -----------------------------------------------
 
 void SkinArchiveCheck::checkEntries(const Context& c, QList<Finding>* out)
 {
-    if (c.contents.head != QByteArray("PK\x03\x04", 4))
+    if (!c.contents.head.startsWith(QByteArray("PK\x03\x04", 4)))
         add(out, QString(), Severity::Dropped, 1,
             QStringLiteral("The file does not begin with a ZIP entry (PK\\3\\4)."),
             QStringLiteral("The game does not load it as an archive; the skin is missing."));
@@ -448,16 +630,27 @@ void SkinArchiveCheck::checkEntries(const Context& c, QList<Finding>* out)
         if (entry.directory)
             continue;
         if (entry.encrypted) {
-            add(out, entry.name, Severity::Damaged, 1, QStringLiteral("The entry is encrypted."),
-                QStringLiteral("The game skips it."));
+            add(out, entry.name, Severity::Damaged, 39, QStringLiteral("The entry is encrypted."),
+                quotedMessage(QStringLiteral("'%1' is encrypted. Encryption is not supported.")
+                                  .arg(entry.name))
+                    + QStringLiteral("; the game skips it."));
         } else if (!GameLumps::methodSupported(entry.method)) {
-            add(out, entry.name, Severity::Damaged, 1,
+            add(out, entry.name, Severity::Damaged, 39,
                 QStringLiteral("Packed with compression method %1.").arg(entry.method),
                 quotedMessage(QStringLiteral("'%1' uses an unsupported compression algorithm "
                                              "(#%2).")
                                   .arg(entry.name)
                                   .arg(entry.method))
                     + QStringLiteral("; the game skips it."));
+        } else if (entry.corrupt) {
+            const GameLumps::Lump* lump = c.lumps.byPath(entry.name);
+            const bool atStart =
+                lump && lump->named && (isPictureSpace(lump->space) || lump->space.isEmpty());
+            add(out, entry.name, Severity::Fatal, 48,
+                QStringLiteral("The packed data is corrupt: %1").arg(entry.readError),
+                QStringLiteral("\"Corrupt zlib stream\" when the game reads it%1, and the game "
+                               "stops.")
+                    .arg(atStart ? QStringLiteral(" at start-up") : QString()));
         } else if (!entry.dataRead) {
             add(out, entry.name, Severity::Note, 1,
                 QStringLiteral("Its data could not be checked: %1").arg(entry.readError),
@@ -493,15 +686,55 @@ void SkinArchiveCheck::checkPaths(const Context& c, QList<Finding>* out)
         if (entry.contains(QLatin1Char('\\')))
             add(out, entry, Severity::Note, 2, QStringLiteral("The name holds a backslash."),
                 QStringLiteral("The game reads it as a folder separator: %1.").arg(lump.path));
-        if (!lump.named && !referenced.contains(lump.path))
-            add(out, entry, Severity::Note, 4,
-                QStringLiteral("The folder %1/ is none of the game's namespaces.").arg(lump.space),
-                QStringLiteral("The file gets no short name: the skin, its sprites and its "
-                               "textures never see it."));
+        if (!lump.named && !referenced.contains(lump.path)) {
+            // A folder named one letter short of a namespace.
+            const QString meant = lump.space + QLatin1Char('s');
+            if (GameLumps::isNamespace(meant))
+                add(out, entry, Severity::Note, 40,
+                    QStringLiteral("The folder %1/ is no namespace; the game's is %2/.")
+                        .arg(lump.space, meant),
+                    QStringLiteral("The file gets no short name: the skin, its sprites and its "
+                                   "textures never see it."));
+            else
+                add(out, entry, Severity::Note, 4,
+                    QStringLiteral("The folder %1/ is none of the game's namespaces.")
+                        .arg(lump.space),
+                    QStringLiteral("The file gets no short name: the skin, its sprites and its "
+                                   "textures never see it."));
+        }
         if (lump.space.isEmpty() && lump.path.endsWith(QLatin1String(".wad")))
             add(out, entry, Severity::Note, 4, QStringLiteral("A WAD file at the root."),
                 QStringLiteral("The game loads it as an archive of its own; it is not checked "
                                "here."));
+    }
+}
+
+// --- Rules 40 and 41: where files stand -------------------------------------
+
+void SkinArchiveCheck::checkPlacement(const Context& c, QList<Finding>* out)
+{
+    for (const Lump& lump : c.lumps.lumps()) {
+        const QString entry = c.entryName(lump);
+        const QString fileName = lump.path.mid(lump.path.lastIndexOf(QLatin1Char('/')) + 1);
+        if (fileName.endsWith(QLatin1String(".pk3")) || fileName.endsWith(QLatin1String(".pk7")))
+            add(out, entry, Severity::Note, 40, QStringLiteral("An archive inside the archive."),
+                QStringLiteral("The game does not read it; nothing in it counts."));
+        if (!lump.named || !isPictureSpace(lump.space))
+            continue;
+        const bool foreign = fileName == QLatin1String("thumbs.db")
+                             || fileName == QLatin1String(".ds_store")
+                             || fileName.startsWith(QLatin1String("._"))
+                             || lump.path.contains(QLatin1String("/__macosx/"));
+        const bool skinInfo = lump.shortName == QLatin1String("SKININFO");
+        if ((foreign || skinInfo) && !c.pictureProblem(lump).isEmpty())
+            add(out, entry, Severity::Note, foreign ? 41 : 40,
+                foreign
+                    ? QStringLiteral("A file the system made, in the picture folder %1/.")
+                          .arg(lump.space)
+                    : QStringLiteral("A SKININFO lump in the picture folder %1/.").arg(lump.space),
+                quotedMessage(
+                    QStringLiteral("Invalid data encountered for texture %1").arg(c.gameName(lump)))
+                    + QStringLiteral("; the game tries it as a picture."));
     }
 }
 
@@ -525,11 +758,21 @@ void SkinArchiveCheck::checkByteOrderMarks(const Context& c, QList<Finding>* out
                                  "game ignores."));
     }
     for (const auto& t : c.textures) {
-        check(*t.lump, Severity::Fatal,
-              QStringLiteral("The mark sticks to the first keyword: ")
-                  + quotedMessage(
-                      QStringLiteral("Script error, \"%1\" line 1:").arg(c.gameName(*t.lump)))
-                  + QStringLiteral(" and the game stops."));
+        if (!c.lumps.data(*t.lump).startsWith(byteOrderMark))
+            continue;
+        // The game prints the mark as "\ufeff".
+        QString reason;
+        for (const LumpProblem& p : t.reading.problems)
+            if (p.line == 1)
+                reason = QString(p.text).replace(QString::fromLatin1(byteOrderMark),
+                                                 QStringLiteral("\\ufeff"));
+        add(out, c.entryName(*t.lump), Severity::Fatal, 44,
+            QStringLiteral("The text begins with a UTF-8 byte-order mark."),
+            QStringLiteral("The mark sticks to the first keyword: ")
+                + quotedMessage(QStringLiteral("Script error, \"%1\" line 1:%2")
+                                    .arg(c.gameName(*t.lump),
+                                         reason.isEmpty() ? reason : QLatin1Char('\n') + reason))
+                + QStringLiteral(" and the game stops."));
     }
     for (const auto& s : c.sndInfos)
         check(*s.lump, Severity::Damaged,
@@ -542,6 +785,20 @@ void SkinArchiveCheck::checkByteOrderMarks(const Context& c, QList<Finding>* out
 void SkinArchiveCheck::checkSkinInfo(const Context& c, QList<Finding>* out)
 {
     if (c.skinInfoLumps.isEmpty()) {
+        // The folder was zipped rather than its contents.
+        for (const Lump& lump : c.lumps.lumps()) {
+            const QString name =
+                GameLumps::shortNameOf(lump.path.mid(lump.path.lastIndexOf(QLatin1Char('/')) + 1));
+            if (!lump.named
+                && (name == QLatin1String("SKININFO") || name == QLatin1String("S_SKIN"))) {
+                add(out, c.entryName(lump), Severity::Dropped, 40,
+                    QStringLiteral("The skin's files stand in the folder %1/, which is no "
+                                   "namespace.")
+                        .arg(lump.space),
+                    QStringLiteral("The game finds no skin in the archive and says nothing."));
+                return;
+            }
+        }
         add(out, QString(), Severity::Dropped, 6,
             QStringLiteral("The archive holds no SKININFO (or S_SKIN) lump."),
             QStringLiteral("The game finds no skin in it."));
@@ -570,10 +827,15 @@ void SkinArchiveCheck::checkSkinInfo(const Context& c, QList<Finding>* out)
             }
         }
         if (reading.skins.isEmpty() && lump.shortName == QLatin1String("SKININFO"))
-            add(out, c.entryName(lump), Severity::Dropped, 6,
+            add(out, c.entryName(lump), Severity::Dropped, 42,
                 QStringLiteral("The lump holds no \"{ ... }\" block."),
-                QStringLiteral("The game finds no skin in it."));
+                QStringLiteral("The game reads its keys as a block's and prints \"Bad format for "
+                               "skin …\"; no skin is made of it."));
     }
+    QSet<QString> boundClasses;  // classes SNDINFO gives player sounds
+    for (const Context::SndInfoSource& info : c.sndInfos)
+        for (const auto& p : info.reading.playerSounds)
+            boundClasses << p.className.toLower();
 
     QHash<QString, int> names;  // lower-case kept name -> count so far
     for (const Context::SkinSource& s : c.skins) {
@@ -589,18 +851,32 @@ void SkinArchiveCheck::checkSkinInfo(const Context& c, QList<Finding>* out)
         }
         // Rule 9: the name.
         if (!skin.hasName) {
-            add(out, entry, Severity::Note, 13, at + QStringLiteral("The skin has no name."),
-                QStringLiteral("The game lists it without one, and its sounds match no class."));
+            if (boundClasses.isEmpty())
+                add(out, entry, Severity::Note, 42, at + QStringLiteral("The skin has no name."),
+                    QStringLiteral("The game lists it as skin%1.").arg(s.number));
+            else
+                add(out, entry, Severity::Damaged, 42, at + QStringLiteral("The skin has no name."),
+                    QStringLiteral("The game lists it as skin%1: the sound definitions written "
+                                   "for it bind to a class no skin has, and it has no sounds of "
+                                   "its own.")
+                        .arg(s.number));
         } else {
+            int nameKeys = 0;
+            for (const SkinInfoReader::KeyValue& kv : skin.keys)
+                nameKeys += kv.key == QLatin1String("name");
+            if (nameKeys > 1)
+                add(out, entry, Severity::Note, 42,
+                    at + QStringLiteral("The name is given %1 times.").arg(nameKeys),
+                    QStringLiteral("The game keeps the last: \"%1\".").arg(nameOf(skin)));
             if (skin.name.size() > 24)
                 add(out, entry, Severity::Note, 9,
                     at + QStringLiteral("The name has %1 characters.").arg(skin.name.size()),
                     QStringLiteral("The game keeps the first 24: \"%1\".").arg(nameOf(skin)));
             if (nameOf(skin).compare(QLatin1String("base"), Qt::CaseInsensitive) == 0)
-                add(out, entry, Severity::Damaged, 9,
+                add(out, entry, Severity::Dropped, 9,
                     at + QStringLiteral("The skin is named base."),
-                    QStringLiteral("\"base\" means the class's own skin: this one cannot be "
-                                   "chosen."));
+                    QStringLiteral("\"base\" means the class's own skin: the game never lists "
+                                   "this one, and no player can choose it."));
             const int seen = names.value(nameOf(skin).toLower());
             if (seen > 0)
                 add(out, entry, Severity::Damaged, 9,
@@ -614,9 +890,17 @@ void SkinArchiveCheck::checkSkinInfo(const Context& c, QList<Finding>* out)
             names[nameOf(skin).toLower()] = seen + 1;
         }
         // Rule 10: sprite names and the face.
-        if (!skin.hasSprite)
-            add(out, entry, Severity::Note, 10, at + QStringLiteral("The skin has no sprite key."),
-                QStringLiteral("The skin has no sprite name of its own to take frames from."));
+        if (!skin.hasSprite && s.oldForm)
+            add(out, entry, Severity::Note, 6, at + QStringLiteral("The skin has no sprite key."),
+                s.nextLump ? QStringLiteral("The game takes the sprite name from the lump that "
+                                            "follows, %1: %2.")
+                                 .arg(c.entryName(*s.nextLump), spriteOf(skin))
+                           : QStringLiteral("No lump follows to give it a sprite name."));
+        else if (!skin.hasSprite)
+            add(out, entry, Severity::Damaged, 42,
+                at + QStringLiteral("The skin has no sprite key."),
+                QStringLiteral("The game shows the class's own sprite in its place, without a "
+                               "message."));
         else if (skin.sprite.size() < 4)
             add(out, entry, Severity::Note, 10,
                 at
@@ -656,10 +940,19 @@ void SkinArchiveCheck::checkSkinInfo(const Context& c, QList<Finding>* out)
                 QStringLiteral("The game takes it for male."));
         if (!skin.scale.isEmpty()) {
             double scale = 0;
-            if (!parseScale(skin.scale, &scale) || scale <= 0)
-                add(out, entry, Severity::Damaged, 10,
-                    at + QStringLiteral("The scale %1 is no positive number.").arg(skin.scale),
-                    QStringLiteral("The game draws the skin at 1/65536 of its size."));
+            const bool whole = parseScale(skin.scale, &scale);
+            if (scale <= 0)
+                add(out, entry, Severity::Damaged, 42,
+                    at
+                        + QStringLiteral("The game reads the scale %1 as %2.")
+                              .arg(skin.scale)
+                              .arg(scale),
+                    QStringLiteral("It draws the skin at 1/65536 of its size: the player is "
+                                   "invisible, without a message."));
+            else if (!whole)
+                add(out, entry, Severity::Note, 42,
+                    at + QStringLiteral("The scale %1 is no plain number.").arg(skin.scale),
+                    QStringLiteral("The game reads it as %1.").arg(scale));
             else if (scale < 1.0 / 65536 || scale > 256)
                 add(out, entry, Severity::Note, 10,
                     at + QStringLiteral("The scale %1 is out of range.").arg(skin.scale),
@@ -672,9 +965,9 @@ void SkinArchiveCheck::checkSkinInfo(const Context& c, QList<Finding>* out)
             const QString line = QStringLiteral("Skin %1 (line %2): ").arg(s.number).arg(kv.line);
             if (kv.key == QLatin1String("hidden")
                 && kv.value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-                add(out, entry, Severity::Damaged, 13, line + QStringLiteral("hidden = false."),
+                add(out, entry, Severity::Dropped, 13, line + QStringLiteral("hidden = false."),
                     QStringLiteral("The game reads the key the other way round and hides the "
-                                   "skin."));
+                                   "skin: it is never listed, and no player can choose it."));
             else if (kv.key == QLatin1String("color") && kv.value.size() >= 16)
                 add(out, entry, Severity::Damaged, 13,
                     line
@@ -682,10 +975,19 @@ void SkinArchiveCheck::checkSkinInfo(const Context& c, QList<Finding>* out)
                     QStringLiteral(
                         "The game copies it into 16 bytes and overwrites what follows."));
             else if (!known.contains(kv.key) && !kv.key.startsWith(QLatin1Char('*'))
-                     && SkinInfoReader::legacySoundKey(kv.key).isEmpty())
-                add(out, entry, Severity::Note, 13,
-                    line + QStringLiteral("Unknown key %1.").arg(kv.key),
-                    QStringLiteral("The game ignores it."));
+                     && SkinInfoReader::legacySoundKey(kv.key).isEmpty()) {
+                const QString meant = misspeltKey(kv.key, known);
+                if (!meant.isEmpty())
+                    add(out, entry, Severity::Damaged, 42,
+                        line + QStringLiteral("Unknown key %1; %2 is meant?").arg(kv.key, meant),
+                        QStringLiteral("The game ignores it without a message: the skin has no "
+                                       "%1 of its own.")
+                            .arg(meant));
+                else
+                    add(out, entry, Severity::Note, 13,
+                        line + QStringLiteral("Unknown key %1.").arg(kv.key),
+                        QStringLiteral("The game ignores it."));
+            }
         }
         for (const SkinInfoReader::Sound& sound : skin.sounds) {
             if (sound.nameSoFar != skin.name || sound.genderSoFar != skin.gender)
@@ -710,6 +1012,10 @@ void SkinArchiveCheck::checkFrames(const Context& c, QList<Finding>* out)
     for (const Context::SkinSource& s : c.skins) {
         const SkinInfoReader::Skin& skin = s.skin;
         if (skin.dropped || skin.keys.isEmpty())
+            continue;
+        // Without a sprite key the class's own sprite shows (reported
+        // with the keys).
+        if (!skin.hasSprite && !s.oldForm)
             continue;
         const QString entry = skinEntry(c, s);
         const QString sprite = spriteOf(skin);
@@ -806,6 +1112,15 @@ void SkinArchiveCheck::checkPngs(const Context& c, QList<Finding>* out)
                 QStringLiteral("A grAb chunk of %1 bytes, not 8.").arg(png.grabs.last().length),
                 QStringLiteral("The game reads the chunks after it wrongly."));
         if (const auto grab = png.lastGrab()) {
+            // The offsets put the picture's top-left corner up and to the
+            // left of the player's spot; turned, they put it out of sight.
+            if (isFrame(lump) && grab->x < 0 && grab->y < 0)
+                add(out, entry, Severity::Damaged, 43,
+                    QStringLiteral("The grAb offsets %1, %2 are both negative.")
+                        .arg(grab->x)
+                        .arg(grab->y),
+                    QStringLiteral("The game draws the picture below and right of the player's "
+                                   "spot, out of sight; it prints nothing."));
             for (const auto& axis : {qMakePair(QStringLiteral("X"), grab->x),
                                      qMakePair(QStringLiteral("Y"), grab->y)}) {
                 if (axis.second < -32768 || axis.second > 32767)
@@ -825,17 +1140,25 @@ void SkinArchiveCheck::checkPngs(const Context& c, QList<Finding>* out)
                 QStringLiteral("The grAb chunk stands after the image data."),
                 QStringLiteral("The game never reads it and draws the sprite at offsets 0, 0."));
         } else if (sprite && isFrame(lump) && (png.width > 1 || png.height > 1)) {
-            add(out, entry, Severity::Note, 23, QStringLiteral("The sprite has no grAb chunk."),
-                QStringLiteral("The game puts its top-left corner on the player's position."));
+            add(out, entry, Severity::Damaged, 43, QStringLiteral("The sprite has no grAb chunk."),
+                QStringLiteral("The game puts its top-left corner on the player's spot: the "
+                               "player is drawn low and to the right, without a message."));
         }
         if (png.transparencyLength > 256)
             add(out, entry, Severity::Damaged, 24,
                 QStringLiteral("A tRNS chunk of %1 bytes.").arg(png.transparencyLength),
                 QStringLiteral("The game copies it into 256 bytes and overwrites what follows."));
         else if (png.transparencyIgnored())
-            add(out, entry, Severity::Note, 24,
-                QStringLiteral("A tRNS chunk on a grey or RGB image."),
-                QStringLiteral("The software renderer draws those pixels opaque."));
+            add(out, entry, sprite ? Severity::Damaged : Severity::Note, 43,
+                QStringLiteral("A tRNS colour key on a grey or RGB image."),
+                QStringLiteral("The software renderer keys only palette and alpha transparency: "
+                               "the picture is drawn as an opaque box, without a message."));
+        else if (isFrame(lump) && png.transparencyLength < 0
+                 && (png.colourType == 0 || png.colourType == 2 || png.colourType == 3))
+            add(out, entry, Severity::Damaged, 43,
+                QStringLiteral("The picture has no transparent pixel (no alpha, no tRNS)."),
+                QStringLiteral("Its background is drawn as an opaque box around the player, "
+                               "without a message."));
         if (png.width > 65535 || png.height > 65535)
             add(out, entry, Severity::Damaged, 24,
                 QStringLiteral("The image is %1 x %2 pixels.").arg(png.width).arg(png.height),
@@ -855,6 +1178,11 @@ void SkinArchiveCheck::checkTextures(const Context& c, QList<Finding>* out)
 {
     noteOutsideRoot(c, QStringLiteral("TEXTURES"), 26,
                     QStringLiteral("these definitions do not exist."), out);
+
+    QSet<QString> faces;  // the skins' faces as the game cuts them
+    for (const Context::SkinSource& s : c.skins)
+        if (s.skin.hasFace && s.skin.face.size() >= 3)
+            faces << s.skin.face.left(3).toUpper();
 
     // Names defined so far, in the game's reading order.
     QSet<QString> defined;
@@ -876,6 +1204,35 @@ void SkinArchiveCheck::checkTextures(const Context& c, QList<Finding>* out)
                         .arg(d.line)
                         .arg(d.name),
                     QStringLiteral("The game calls the texture %1.").arg(texture));
+            if (d.width <= 0 || d.height <= 0)
+                add(out, entry, Severity::Damaged, 46,
+                    QStringLiteral("Line %1: The graphic %2 is %3 x %4 pixels.")
+                        .arg(d.line)
+                        .arg(d.name)
+                        .arg(d.width)
+                        .arg(d.height),
+                    quotedMessage(QStringLiteral("Texture %1 has invalid dimensions (%2, %3)")
+                                      .arg(texture)
+                                      .arg(d.width)
+                                      .arg(d.height))
+                        + QStringLiteral("; the picture is not made."));
+            // A status-bar face wider or taller than the face's place
+            // needs its scale.
+            const bool face = faces.contains(texture.left(3));
+            const bool wide = !d.xScaleGiven && d.width > 32,
+                       tall = !d.yScaleGiven && d.height > 32;
+            if (face && (wide || tall))
+                add(out, entry, Severity::Damaged, 46,
+                    QStringLiteral("Line %1: The face picture %2 of %3 x %4 pixels has no %5.")
+                        .arg(d.line)
+                        .arg(texture)
+                        .arg(d.width)
+                        .arg(d.height)
+                        .arg(wide && tall ? QStringLiteral("XScale and YScale")
+                             : wide       ? QStringLiteral("XScale")
+                                          : QStringLiteral("YScale")),
+                    QStringLiteral("The game draws the face at its full size over the status "
+                                   "bar, without a message."));
             for (const TexturesReader::Patch& p : d.patches) {
                 const QString patch = p.name.toUpper();
                 bool found = defined.contains(patch.left(8));
@@ -908,8 +1265,12 @@ void SkinArchiveCheck::checkTextures(const Context& c, QList<Finding>* out)
 
 void SkinArchiveCheck::checkSndInfo(const Context& c, QList<Finding>* out)
 {
-    noteOutsideRoot(c, QStringLiteral("SNDINFO"), 29, QStringLiteral("these sounds do not exist."),
-                    out);
+    for (const Lump& lump : c.lumps.lumps())
+        if (lump.named && !lump.space.isEmpty() && lump.shortName == QLatin1String("SNDINFO"))
+            add(out, c.entryName(lump), Severity::Damaged, 40,
+                QStringLiteral("A SNDINFO lump in the folder %1/.").arg(lump.space),
+                QStringLiteral("The game reads SNDINFO at the root only and ignores this one "
+                               "without a message: none of its sounds exist."));
 
     QSet<QString> logical;  // every sound name the archive defines, lower case
     for (const Context::SndInfoSource& s : c.sndInfos) {
@@ -929,27 +1290,50 @@ void SkinArchiveCheck::checkSndInfo(const Context& c, QList<Finding>* out)
         const QString entry = c.entryName(*s.lump);
         for (const LumpProblem& p : s.reading.problems) {
             if (p.effect == LumpProblem::Effect::ScriptError)
-                add(out, entry, Severity::Fatal, 31,
+                add(out, entry, Severity::Fatal,
+                    p.text.endsWith(QLatin1String("non-player sound"))
+                            || p.text.endsWith(QLatin1String("is not a player sound"))
+                        ? 44
+                        : 31,
                     QStringLiteral("Line %1: %2").arg(p.line).arg(p.text),
                     quotedMessage(scriptError(c, *s.lump, p))
                         + QStringLiteral(" and the game stops."));
             else
-                add(out, entry, Severity::Note, 31,
+                add(out, entry, Severity::Damaged, 31,
                     QStringLiteral("Line %1: %2").arg(p.line).arg(p.text),
-                    QStringLiteral("Its arguments are read as sound definitions."));
+                    QStringLiteral("Its arguments are read as sound definitions, which name no "
+                                   "sound file: sounds are lost."));
         }
-        for (const auto& d : s.reading.definitions)
+        for (const auto& d : s.reading.definitions) {
             checkSoundReference(c, entry, d.line, d.name, d.lump, out);
-        for (const auto& r : s.reading.randoms)
+            if (isGlobalSoundName(d.name))
+                add(out, entry, Severity::Damaged, 45,
+                    QStringLiteral("Line %1: The sound %2 is one of the game's own.")
+                        .arg(d.line)
+                        .arg(d.name),
+                    QStringLiteral("The skin changes it for every player and everything that "
+                                   "plays it, without a message."));
+        }
+        for (const auto& r : s.reading.randoms) {
+            if (r.members.contains(r.name, Qt::CaseInsensitive))
+                add(out, entry, Severity::Damaged, 45,
+                    QStringLiteral("Line %1: The random sound %2 lists itself.")
+                        .arg(r.line)
+                        .arg(r.name),
+                    quotedMessage(QStringLiteral("Definition of random sound '%1' refers to "
+                                                 "itself recursively.")
+                                      .arg(r.name))
+                        + QStringLiteral("; it plays silence."));
             for (const QString& member : r.members)
                 if (!logical.contains(member.toLower()))
-                    add(out, entry, Severity::Note, 33,
+                    add(out, entry, Severity::Damaged, 45,
                         QStringLiteral("Line %1: The random sound %2 names %3, which the archive "
                                        "does not define.")
                             .arg(r.line)
                             .arg(r.name, member),
-                        QStringLiteral("Unless another file defines it, that choice plays "
-                                       "silence."));
+                        QStringLiteral("Unless the game itself defines it, the game lists it as "
+                                       "\"not present\" and that choice plays silence."));
+        }
         for (const auto& p : s.reading.playerSounds) {
             if (!classes.contains(p.className.toLower()))
                 add(out, entry, Severity::Damaged, 31,
@@ -963,12 +1347,13 @@ void SkinArchiveCheck::checkSndInfo(const Context& c, QList<Finding>* out)
                 checkSoundReference(c, entry, p.line, p.sound, p.target, out);
             else if (p.command == QLatin1String("playeralias")
                      && !logical.contains(p.target.toLower()))
-                add(out, entry, Severity::Note, 33,
+                add(out, entry, Severity::Damaged, 45,
                     QStringLiteral("Line %1: The player sound %2 is an alias of %3, which the "
                                    "archive does not define.")
                         .arg(p.line)
                         .arg(p.sound, p.target),
-                    QStringLiteral("Unless another file defines it, the sound plays silence."));
+                    QStringLiteral("Unless the game itself defines it, the game lists it as "
+                                   "\"not present\" and the sound plays silence."));
         }
     }
 }
@@ -1010,10 +1395,13 @@ void SkinArchiveCheck::checkDoomPlayer(const Context& c, QList<Finding>* out)
                 missing << frameLetter(frame);
         if (!missing.isEmpty() && frames.maxFrame > 0)
             add(out, entry, Severity::Damaged, 20,
-                QStringLiteral("Sprite %1 has no frame %2; Doom's player uses A to W.")
-                    .arg(sprite, missing.join(", ")),
-                QStringLiteral("The player is not drawn in those frames (H to N: dying, O to W: "
-                               "gibbed)."));
+                QStringLiteral("Sprite %1 lacks %2 of the 23 frames A to W that Doom's player "
+                               "uses: %3.")
+                    .arg(sprite)
+                    .arg(missing.size())
+                    .arg(firstNames(missing)),
+                QStringLiteral("The player is not drawn in those frames (A to G: alive, H to N: "
+                               "dying, O to W: gibbed)."));
 
         // Rule 21: frames A to G, at the skin's scale.
         const double scale = skinScale(skin);
@@ -1026,14 +1414,14 @@ void SkinArchiveCheck::checkDoomPlayer(const Context& c, QList<Finding>* out)
             if (!c.lumps.readable(*lump) || !pictureSize(c.lumps.data(*lump), &width, &height))
                 continue;
             const int tall = int(height * scale), wide = int(width * scale);
-            if (tall > 94 || wide > 110)
+            if (tall > 95 || wide > 111)
                 add(out, c.entryName(*lump), play ? Severity::Fatal : Severity::Damaged, 21,
                     QStringLiteral("The frame is %1 x %2 pixels at scale %3; Doom's player allows "
                                    "110 x 94.")
                         .arg(width)
                         .arg(height)
                         .arg(scale),
-                    quotedMessage(tall > 94 ? QStringLiteral("…is too tall (%1px, max is 94px). "
+                    quotedMessage(tall > 95 ? QStringLiteral("…is too tall (%1px, max is 94px). "
                                                              "Downsizing.")
                                                   .arg(tall)
                                             : QStringLiteral("…is too wide (%1px, max is 110px). "
@@ -1056,11 +1444,11 @@ void SkinArchiveCheck::checkDoomPlayer(const Context& c, QList<Finding>* out)
                 if (!pictureNamed(name))
                     absent << name;
             if (!absent.isEmpty())
-                add(out, entry, Severity::Damaged, 28,
+                add(out, entry, Severity::Damaged, 47,
                     QStringLiteral("%1 of the status bar's 47 face pictures are missing: %2.")
                         .arg(absent.size())
-                        .arg(absent.join(", ")),
-                    QStringLiteral("No face is drawn in those states."));
+                        .arg(firstNames(absent)),
+                    QStringLiteral("No face is drawn in those states, without a message."));
             if (pictureNamed(face + QStringLiteral("QUAD")))
                 add(out, entry, Severity::Note, 28,
                     QStringLiteral("The face picture %1QUAD is defined.").arg(face),

@@ -31,7 +31,11 @@ public:
         struct SkinSource {
             const GameLumps::Lump* lump = nullptr;
             SkinInfoReader::Skin skin;
-            int number = 0;  // counting every skin of the archive from 1
+            int number = 0;        // counting every skin of the archive from 1
+            bool oldForm = false;  // an S_SKIN lump
+            // S_SKIN without a sprite key: the lump whose name gives the
+            // sprite name.
+            const GameLumps::Lump* nextLump = nullptr;
         };
         struct TexturesSource {
             const GameLumps::Lump* lump = nullptr;
@@ -66,6 +70,13 @@ public:
     static QList<Finding> run(const ArchiveContents& contents, Options options = {});
     // Loads the archive first; an archive that does not open is a finding.
     static QList<Finding> runFile(const QString& path, Options options = {});
+    // The finding for a file that is not opened at all; `error` says why
+    // ("Cannot open '<path>': <reason>").
+    static QList<Finding> unopened(const QString& error, const QByteArray& head = {});
+
+    // The 47 names of the status bar's face pictures for a face of 3
+    // characters, level digit filled in.
+    static QStringList doomFaceNames(const QString& face);
 
     // [A] rules, each group alone.
     static void checkEntries(const Context& c, QList<Finding>* out);         // 1
@@ -74,7 +85,8 @@ public:
     static void checkFrames(const Context& c, QList<Finding>* out);          // 14-19
     static void checkPngs(const Context& c, QList<Finding>* out);            // 22-25
     static void checkTextures(const Context& c, QList<Finding>* out);        // 26-27
-    static void checkSndInfo(const Context& c, QList<Finding>* out);         // 29-31, 34
+    static void checkSndInfo(const Context& c, QList<Finding>* out);         // 29-31, 34, 44, 45
+    static void checkPlacement(const Context& c, QList<Finding>* out);       // 40, 41
     static void checkByteOrderMarks(const Context& c, QList<Finding>* out);  // 7
     // [G] rules for Doom's player.
     static void checkDoomPlayer(const Context& c, QList<Finding>* out);  // 12, 20, 21, 28, 32, 36

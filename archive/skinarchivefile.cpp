@@ -3,16 +3,20 @@
 #include "archive/skinarchivefile.h"
 
 #include "skin/messagetext.h"
+#include "skin/regularfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
+#include <lzma.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
@@ -41,16 +45,19 @@ struct FileCloser {
 };
 using ZipFile = std::unique_ptr<zip_file_t, FileCloser>;
 
-// 0 when the file opens for reading, else the error number.
-int unreadableReason(const QString& path)
+// Empty when `path` names a regular file that opens for reading, else why
+// not. Nothing is opened before the kind of file is known: a FIFO would
+// wait for a writer, and a device never ends.
+QString unreadableReason(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    QString reason;
+    if (!regularfile::check(path, &reason))
+        return QFileInfo(path).isDir() ? messagetext::systemReason(EISDIR) : reason;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return errno;
-    struct stat status;
-    const bool folder = ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+        return messagetext::systemReason(errno);
     ::close(fd);
-    return folder ? EISDIR : 0;
+    return QString();
 }
 
 }  // namespace
@@ -66,15 +73,22 @@ bool SkinArchiveFile::open(const QString& path)
     path_ = path;
     // libzip's own words for a file it cannot open lose the system's
     // reason, so the file is tried first as any reader would.
-    const int reason = unreadableReason(path);
-    if (reason != 0) {
-        error_ = QStringLiteral("Cannot open %1: %2")
-                     .arg(messagetext::quoted(path), messagetext::systemReason(reason));
+    const QString reason = unreadableReason(path);
+    if (!reason.isEmpty()) {
+        error_ = QStringLiteral("Cannot open %1: %2").arg(messagetext::quoted(path), reason);
         return false;
     }
     int code = 0;
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && file.size() <= wholeReadLimit) {
+    const bool opened = file.open(QIODevice::ReadOnly);
+    if (opened && file.size() > sizeLimit) {
+        head_ = file.read(8);
+        error_ = QStringLiteral("Cannot open %1: it is larger than %2 bytes")
+                     .arg(messagetext::quoted(path))
+                     .arg(sizeLimit);
+        return false;
+    }
+    if (opened && file.size() <= wholeReadLimit) {
         // Read from a file, libzip seeks and reads a block again for every
         // entry; a skin archive read whole in one go takes a third of that.
         data_ = file.readAll();
@@ -84,6 +98,7 @@ bool SkinArchiveFile::open(const QString& path)
             return false;
         }
         file.close();
+        head_ = data_.left(8);
         zip_error_t error;
         zip_error_init(&error);
         zip_source_t* source =
@@ -96,6 +111,9 @@ bool SkinArchiveFile::open(const QString& path)
         code = zip_error_code_zip(&error);
         zip_error_fini(&error);
     } else {
+        if (opened)
+            head_ = file.read(8);
+        file.close();
         zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     }
     if (!zip_) {
@@ -134,8 +152,13 @@ QString SkinArchiveFile::entryError(int index, const QString& reason) const
         .arg(messagetext::quoted(entries_.value(index).name), messagetext::quoted(path_), reason);
 }
 
-bool SkinArchiveFile::read(int index, QByteArray* bytes, QString* error, qint64 limit) const
+bool SkinArchiveFile::read(int index, QByteArray* bytes, QString* error, qint64 limit,
+                           Failure* failure) const
 {
+    Failure ignored = Failure::None;
+    if (!failure)
+        failure = &ignored;
+    *failure = Failure::Other;
     bytes->clear();
     if (!zip_ || index < 0 || index >= entries_.size()) {
         *error = entryError(index, QStringLiteral("no such entry"));
@@ -145,11 +168,31 @@ bool SkinArchiveFile::read(int index, QByteArray* bytes, QString* error, qint64 
     limit = std::min(limit, qint64(std::numeric_limits<int>::max()));
     // The stored size is checked too: those bytes are read whole first.
     if (entry.size > quint64(limit) || entry.compressedSize > quint64(limit)) {
+        *failure = Failure::TooLarge;
         *error = entryError(index, QStringLiteral("it is larger than %1 bytes").arg(limit));
         return false;
     }
+    bool ok = false;
     if (!entry.encrypted && (entry.method == ZIP_CM_STORE || entry.method == ZIP_CM_DEFLATE))
-        return readStoredBytes(entry, bytes, error);
+        ok = readStoredBytes(entry, bytes, error, failure);
+    else if (!entry.encrypted && entry.method == ZIP_CM_LZMA)
+        ok = readLzma(entry, bytes, error, failure);
+    else if (entry.encrypted || !zip_compression_method_supported(entry.method, 0)) {
+        *failure = Failure::Unsupported;
+        *error = entryError(
+            index, libzipReason(entry.encrypted ? ZIP_ER_ENCRNOTSUPP : ZIP_ER_COMPNOTSUPP));
+    } else {
+        ok = readThroughLibzip(entry, bytes, error, failure);
+    }
+    if (ok)
+        *failure = Failure::None;
+    return ok;
+}
+
+bool SkinArchiveFile::readThroughLibzip(const Entry& entry, QByteArray* bytes, QString* error,
+                                        Failure* failure) const
+{
+    const int index = entry.index;
     ZipFile file(zip_fopen_index(zip_, zip_uint64_t(index), 0));
     if (!file) {
         *error = entryError(index, archiveReason(zip_));
@@ -160,6 +203,9 @@ bool SkinArchiveFile::read(int index, QByteArray* bytes, QString* error, qint64 
     if (got != zip_int64_t(entry.size)) {
         *error = entryError(index, got < 0 ? QString::fromLocal8Bit(zip_file_strerror(file.get()))
                                            : QStringLiteral("the data is cut off"));
+        const int code = zip_error_code_zip(zip_file_get_error(file.get()));
+        if (got >= 0 || code == ZIP_ER_COMPRESSED_DATA || code == ZIP_ER_CRC)
+            *failure = Failure::Corrupt;
         bytes->clear();
         return false;
     }
@@ -171,26 +217,42 @@ void SkinArchiveFile::InflaterFree::operator()(inflate_state* state) const
     delete state;
 }
 
-bool SkinArchiveFile::readStoredBytes(const Entry& entry, QByteArray* bytes, QString* error) const
+bool SkinArchiveFile::readPacked(const Entry& entry, QByteArray* raw, QString* error) const
+{
+    ZipFile file(zip_fopen_index(zip_, zip_uint64_t(entry.index), ZIP_FL_COMPRESSED));
+    if (!file) {
+        *error = entryError(entry.index, archiveReason(zip_));
+        return false;
+    }
+    raw->resize(int(entry.compressedSize));
+    const zip_int64_t got = zip_fread(file.get(), raw->data(), entry.compressedSize);
+    if (got != zip_int64_t(entry.compressedSize)) {
+        *error =
+            entryError(entry.index, got < 0 ? QString::fromLocal8Bit(zip_file_strerror(file.get()))
+                                            : QStringLiteral("the data is cut off"));
+        return false;
+    }
+    return true;
+}
+
+bool SkinArchiveFile::readStoredBytes(const Entry& entry, QByteArray* bytes, QString* error,
+                                      Failure* failure) const
 {
     const int index = entry.index;
     const auto refuse = [&](const QString& reason) {
+        *failure = Failure::Corrupt;
         *error = entryError(index, reason);
         bytes->clear();
         return false;
     };
-    ZipFile file(zip_fopen_index(zip_, zip_uint64_t(index), ZIP_FL_COMPRESSED));
-    if (!file)
-        return refuse(archiveReason(zip_));
     const bool stored = entry.method == ZIP_CM_STORE;
     if (stored && entry.compressedSize != entry.size)
         return refuse(libzipReason(ZIP_ER_INCONS));
     QByteArray& raw = stored ? *bytes : compressed_;
-    raw.resize(int(entry.compressedSize));
-    const zip_int64_t got = zip_fread(file.get(), raw.data(), entry.compressedSize);
-    if (got != zip_int64_t(entry.compressedSize))
-        return refuse(got < 0 ? QString::fromLocal8Bit(zip_file_strerror(file.get()))
-                              : QStringLiteral("the data is cut off"));
+    if (!readPacked(entry, &raw, error)) {
+        bytes->clear();
+        return false;
+    }
     quint32 crc = 0;
     if (stored) {
         crc = crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(bytes->constData()),
@@ -210,6 +272,54 @@ bool SkinArchiveFile::readStoredBytes(const Entry& entry, QByteArray* bytes, QSt
             return refuse(libzipReason(ZIP_ER_COMPRESSED_DATA));
         crc = state->crc;
     }
+    if (crc != entry.crc)
+        return refuse(libzipReason(ZIP_ER_CRC));
+    return true;
+}
+
+bool SkinArchiveFile::readLzma(const Entry& entry, QByteArray* bytes, QString* error,
+                               Failure* failure) const
+{
+    const auto refuse = [&](const QString& reason) {
+        *failure = Failure::Corrupt;
+        *error = entryError(entry.index, reason);
+        bytes->clear();
+        return false;
+    };
+    QByteArray raw;
+    if (!readPacked(entry, &raw, error))
+        return false;
+    // Two bytes of the packer's version, two of the properties' size, the
+    // properties, then the raw LZMA data.
+    const auto* in = reinterpret_cast<const uint8_t*>(raw.constData());
+    const int propertiesSize = raw.size() >= 4 ? in[2] | in[3] << 8 : -1;
+    lzma_filter filter{LZMA_FILTER_LZMA1, nullptr};
+    if (propertiesSize != 5 || raw.size() < 4 + propertiesSize
+        || lzma_properties_decode(&filter, nullptr, in + 4, size_t(propertiesSize)) != LZMA_OK)
+        return refuse(libzipReason(ZIP_ER_COMPRESSED_DATA));
+    lzma_filter filters[] = {filter, {LZMA_VLI_UNKNOWN, nullptr}};
+    lzma_stream stream = LZMA_STREAM_INIT;
+    const lzma_ret started = lzma_raw_decoder(&stream, filters);
+    free(filter.options);
+    if (started != LZMA_OK)
+        return refuse(libzipReason(ZIP_ER_MEMORY));
+    bytes->resize(int(entry.size));
+    stream.next_in = in + 4 + propertiesSize;
+    stream.avail_in = size_t(raw.size() - 4 - propertiesSize);
+    stream.next_out = reinterpret_cast<uint8_t*>(bytes->data());
+    stream.avail_out = size_t(bytes->size());
+    lzma_ret ret = LZMA_OK;
+    // The data may or may not end in an end marker: the listed size ends it.
+    while (ret == LZMA_OK && stream.avail_out > 0 && stream.avail_in > 0)
+        ret = lzma_code(&stream, LZMA_RUN);
+    if (ret == LZMA_OK && stream.avail_out > 0)
+        ret = lzma_code(&stream, LZMA_FINISH);
+    const quint64 total = stream.total_out;
+    lzma_end(&stream);
+    if ((ret != LZMA_OK && ret != LZMA_STREAM_END) || total != entry.size)
+        return refuse(libzipReason(ZIP_ER_COMPRESSED_DATA));
+    const quint32 crc = crc32_gzip_refl(
+        0, reinterpret_cast<const unsigned char*>(bytes->constData()), quint64(bytes->size()));
     if (crc != entry.crc)
         return refuse(libzipReason(ZIP_ER_CRC));
     return true;

@@ -30,20 +30,40 @@ public:
         quint32 crc = 0;  // CRC-32 of the data, as the archive lists it
     };
 
+    // Why an entry's data could not be had.
+    enum class Failure {
+        None,
+        TooLarge,     // beyond the limit asked for
+        Unsupported,  // a compression method or an encryption not read here
+        Corrupt,      // the packed data does not unpack, or not to what the archive lists
+        Other,
+    };
+
+    // No file larger than this is taken for a skin archive: a file of
+    // unbounded size is never read on.
+    static constexpr qint64 sizeLimit = qint64(2) << 30;
+
     SkinArchiveFile() = default;
     ~SkinArchiveFile();
     SkinArchiveFile(const SkinArchiveFile&) = delete;
     SkinArchiveFile& operator=(const SkinArchiveFile&) = delete;
 
-    // False with errorString() "Cannot open '<path>': <reason>".
+    // False with errorString() "Cannot open '<path>': <reason>". A path that
+    // is no regular file (a FIFO, a device) is refused before it is opened.
     bool open(const QString& path);
+    // The first bytes of the file, when it could be read at all; they tell
+    // what else a file that is no ZIP archive may be.
+    QByteArray head() const { return head_; }
     const QList<Entry>& entries() const { return entries_; }
     QString errorString() const { return error_; }
 
     // The whole data of one entry. An entry larger than `limit` bytes, or
     // one whose data does not decompress, is refused with *error
     // "Cannot read '<entry>' in '<archive>': <reason>" and *bytes empty.
-    bool read(int index, QByteArray* bytes, QString* error, qint64 limit = qint64(256) << 20) const;
+    // Stored and deflated entries are read here, LZMA ones through liblzma,
+    // the other methods libzip knows through libzip.
+    bool read(int index, QByteArray* bytes, QString* error, qint64 limit = qint64(256) << 20,
+              Failure* failure = nullptr) const;
     // Writes one entry's data to `targetPath`, whole or not at all.
     bool extract(int index, const QString& targetPath, QString* error) const;
 
@@ -52,7 +72,14 @@ private:
     // A stored or deflated entry is read as the archive stores it, then
     // inflated and summed by ISA-L: for hundreds of small entries that
     // takes a fraction of libzip's own reading through zlib.
-    bool readStoredBytes(const Entry& entry, QByteArray* bytes, QString* error) const;
+    bool readStoredBytes(const Entry& entry, QByteArray* bytes, QString* error,
+                         Failure* failure) const;
+    // libzip reads no LZMA entry (method 14) before version 1.8.
+    bool readLzma(const Entry& entry, QByteArray* bytes, QString* error, Failure* failure) const;
+    bool readThroughLibzip(const Entry& entry, QByteArray* bytes, QString* error,
+                           Failure* failure) const;
+    // The packed bytes of an entry as the archive holds them.
+    bool readPacked(const Entry& entry, QByteArray* raw, QString* error) const;
 
     // Archives up to this size are read into memory whole.
     static constexpr qint64 wholeReadLimit = qint64(64) << 20;
@@ -60,6 +87,7 @@ private:
     QByteArray data_;  // the whole archive when read so; libzip reads from it
     zip_t* zip_ = nullptr;
     QString path_;
+    QByteArray head_;
     QList<Entry> entries_;
     QString error_;
     // Kept from one read to the next; a reader is used by one thread.

@@ -30,6 +30,31 @@ int plainArguments(const QString& command)
     return -1;
 }
 
+// Whether a sound name is defined so far as an ordinary (non-player) sound.
+bool definedPlain(const SndInfoReader::Reading& reading, const QString& name)
+{
+    for (const auto& d : reading.definitions)
+        if (d.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    for (const auto& r : reading.randoms)
+        if (r.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    for (const auto& a : reading.aliases)
+        if (a.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool definedPlayerSound(const SndInfoReader::Reading& reading, const QString& name)
+{
+    if (SndInfoReader::isGamePlayerSound(name))
+        return true;
+    for (const auto& p : reading.playerSounds)
+        if (p.sound.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 void readPlayerSound(TokenCursor& c, const QString& lower, SndInfoReader::Reading* reading)
 {
     SndInfoReader::PlayerSound sound;
@@ -37,13 +62,22 @@ void readPlayerSound(TokenCursor& c, const QString& lower, SndInfoReader::Readin
     sound.line = c.line();
     if (!c.string(&sound.className) || !c.string(&sound.gender) || !c.string(&sound.sound))
         return;
+    // The game's own sound definitions make *pain a random sound, and a
+    // command without its gender reads the sound's name in the place of
+    // the player sound.
+    if (sound.sound.compare(QLatin1String("*pain"), Qt::CaseInsensitive) == 0
+        || (!isPlayerSound(sound.sound) && definedPlain(*reading, sound.sound))) {
+        c.fail(QStringLiteral("%1 has already been used for a non-player sound").arg(sound.sound));
+        return;
+    }
     if (!isPlayerSound(sound.sound)) {
         c.fail(QStringLiteral("%1 is not a player sound").arg(sound.sound));
         return;
     }
     if (!c.string(&sound.target))
         return;
-    if (lower == QLatin1String("playersounddup") && !isPlayerSound(sound.target)) {
+    if (lower == QLatin1String("playersounddup")
+        && (!isPlayerSound(sound.target) || !definedPlayerSound(*reading, sound.target))) {
         c.fail(QStringLiteral("%1 is not a player sound").arg(sound.target));
         return;
     }
@@ -51,6 +85,17 @@ void readPlayerSound(TokenCursor& c, const QString& lower, SndInfoReader::Readin
 }
 
 }  // namespace
+
+bool SndInfoReader::isGamePlayerSound(const QString& name)
+{
+    static const QStringList sounds =
+        QStringLiteral("*death *xdeath *gibbed *pain100 *pain75 *pain50 *pain25 *grunt *land "
+                       "*jump *fist *usefail *taunt *poison *splat *burndeath *fallingscream "
+                       "*puzzfail *evillaugh *weaponlaugh *surface *dive *gasp *medkit "
+                       "*crazydeath *wimpydeath *falling")
+            .split(QLatin1Char(' '));
+    return sounds.contains(name.toLower());
+}
 
 bool SndInfoReader::Reading::stopped() const
 {

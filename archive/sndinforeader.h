@@ -50,4 +50,7 @@ public:
     };
 
     static Reading read(const QByteArray& text);
+    // The player sounds the game's own sound definitions make, for the
+    // players of all its games.
+    static bool isGamePlayerSound(const QString& name);
 };

@@ -76,6 +76,7 @@ bool readDefinition(TokenCursor& c, const QString& kind, int line, TexturesReade
                     return c.fail(QStringLiteral("Texture %1 is defined with null %2-scale")
                                       .arg(d.name, p.left(1)));
                 (p == QLatin1String("xscale") ? d.xScale : d.yScale) = scale;
+                (p == QLatin1String("xscale") ? d.xScaleGiven : d.yScaleGiven) = true;
             } else if (p == QLatin1String("offset")) {
                 if (!c.number(&d.offsetX) || !c.expect(",") || !c.number(&d.offsetY))
                     return false;

@@ -22,6 +22,7 @@ public:
         QString name;  // as written; the game keeps 8 characters, upper-cased
         int width = 0, height = 0;
         double xScale = 1.0, yScale = 1.0;
+        bool xScaleGiven = false, yScaleGiven = false;
         int offsetX = 0, offsetY = 0;
         bool optional = false;
         QList<Patch> patches;

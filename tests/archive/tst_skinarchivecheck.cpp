@@ -157,6 +157,20 @@ QString details(const QList<Finding>& findings)
 
 }  // namespace
 
+// The face pictures as the status bar names them: the face, the state and
+// the health level from 0 to 4.
+QStringList faceNames(const QString& face)
+{
+    QStringList names;
+    for (const char* level : {"0", "1", "2", "3", "4"})
+        for (const QString& state :
+             {"ST" + QString(level) + "0", "ST" + QString(level) + "1", "ST" + QString(level) + "2",
+              "TR" + QString(level) + "0", "TL" + QString(level) + "0", "KILL" + QString(level),
+              "OUCH" + QString(level), "EVL" + QString(level), "ARNO" + QString(level)})
+            names << face + state;
+    return names << face + "GOD0" << face + "DEAD0";
+}
+
 Q_DECLARE_METATYPE(Edit)
 
 class TestSkinArchiveCheck : public QObject {
@@ -200,9 +214,9 @@ void TestSkinArchiveCheck::archiveRules_data()
     // Rule 1.
     row("01 not a ZIP file", [](Files&) {}, {"dropped 1 "}, "MZ\x90\x00");
     row("01 encrypted sound", [](Files& f) { f["sounds/boots.wav"].encrypted = true; },
-        {"damaged 1 sounds/boots.wav", "damaged 30 SNDINFO.txt"});
+        {"damaged 39 sounds/boots.wav", "damaged 30 SNDINFO.txt"});
     row("01 unsupported method", [=](Files& f) { f[a1].method = 9; },
-        {"damaged 1 " + a1, "fatal 16 " + a2});
+        {"damaged 39 " + a1, "fatal 16 " + a2});
     row("01 implode is read by the game", [=](Files& f) { f[a1].method = 6; },
         {"note 1 " + a1});
 
@@ -224,12 +238,12 @@ void TestSkinArchiveCheck::archiveRules_data()
     }, {"note 10 SKININFO.txt"});
     row("10 no sprite key", [](Files& f) {
         f["SKININFO.txt"] = {skinInfo().replace("sprite = BLS7\n", "")};
-    }, {"dropped 18 SKININFO.txt", "note 10 SKININFO.txt"});
+    }, {"damaged 42 SKININFO.txt"});
     row("10 short face", [](Files& f) {
         f["SKININFO.txt"] = {skinInfo().replace("face = FCE", "face = FC")};
     }, {"note 10 SKININFO.txt"});
     row("13 hidden = false", [](Files& f) { f["SKININFO.txt"] = {skinInfo({"hidden = false"})}; },
-        {"damaged 13 SKININFO.txt"});
+        {"dropped 13 SKININFO.txt"});
     row("13 sound key before the name", [](Files& f) {
         f["SKININFO.txt"] = {"{\n*land = \"sounds/boots.wav\"\n" + skinInfo().mid(2)};
     }, {"damaged 13 SKININFO.txt"});
@@ -248,8 +262,9 @@ void TestSkinArchiveCheck::archiveRules_data()
     }, {"damaged 14 README.txt"});
     row("14 mugshot named after the sprite", [](Files& f) {
         f["graphics/BLS7FACE.png"] = {png(32, 32)};
-    }, {"damaged 14 graphics/BLS7FACE.png", "fatal 16 graphics/BLS7FACE.png",
-        "fatal 16 graphics/BLS7FACE.png", "note 17 SKININFO.txt", "note 23 graphics/BLS7FACE.png"});
+    }, {"note 14 graphics/BLS7FACE.png", "fatal 16 graphics/BLS7FACE.png",
+        "fatal 16 graphics/BLS7FACE.png", "note 17 SKININFO.txt",
+        "damaged 43 graphics/BLS7FACE.png"});
     row("15 bad frame characters", [](Files& f) {
         f["sprites/standing/BLS7AZ.png"] = {sprite()};
     }, {"damaged 15 sprites/standing/BLS7AZ.png"});
@@ -291,8 +306,8 @@ void TestSkinArchiveCheck::archiveRules_data()
         const QByteArray plain = png(20, 30);
         f[a5] = {plain.left(33) + pngfixture::chunk("grAb", QByteArray(12, '\0')) + plain.mid(33)};
     }, {"damaged 23 " + a5});
-    row("23 no grAb", [=](Files& f) { f[a5] = {png(20, 30)}; }, {"note 23 " + a5});
-    row("24 tRNS on RGB", [=](Files& f) {
+    row("43 no grAb", [=](Files& f) { f[a5] = {png(20, 30)}; }, {"damaged 43 " + a5});
+    row("43 tRNS on RGB", [=](Files& f) {
         QImage rgb(20, 30, QImage::Format_RGB888);
         rgb.fill(Qt::red);
         QByteArray bytes;
@@ -301,7 +316,7 @@ void TestSkinArchiveCheck::archiveRules_data()
         rgb.save(&buffer, "png");
         bytes = bytes.left(33) + pngfixture::chunk("tRNS", QByteArray(6, '\0')) + bytes.mid(33);
         f[a5] = {withGrab(bytes, 10, 29)};
-    }, {"note 24 " + a5});
+    }, {"damaged 43 " + a5});
 
     // Rules 26 and 27.
     row("26 null scale", [](Files& f) { f["TEXTURES.txt"] = {textures("MUGSHOT1", "0")}; },
@@ -338,9 +353,9 @@ void TestSkinArchiveCheck::archiveRules_data()
     // Rule 7: byte-order marks.
     const QByteArray mark("\xef\xbb\xbf");
     row("07 mark in TEXTURES", [=](Files& f) { f["TEXTURES.txt"] = {mark + textures()}; },
-        {"fatal 7 TEXTURES.txt"});
+        {"fatal 44 TEXTURES.txt"});
     row("07 mark in SNDINFO", [=](Files& f) { f["SNDINFO.txt"] = {mark + sndInfo()}; },
-        {"damaged 7 SNDINFO.txt", "note 33 SNDINFO.txt"});
+        {"damaged 7 SNDINFO.txt", "damaged 45 SNDINFO.txt"});
     row("07 mark in SKININFO", [=](Files& f) { f["SKININFO.txt"] = {mark + skinInfo()}; },
         {"note 7 SKININFO.txt"});
 }
@@ -398,7 +413,7 @@ void TestSkinArchiveCheck::doomRules_data()
     QTest::addColumn<QStringList>("expected");
     // The sound skin has frames A and B, five face pictures and two player
     // sounds: all three fall short of Doom's player.
-    const QStringList shortOfDoom{"damaged 20 SKININFO.txt", "damaged 28 SKININFO.txt",
+    const QStringList shortOfDoom{"damaged 20 SKININFO.txt", "damaged 47 SKININFO.txt",
                                   "note 28 SKININFO.txt", "note 32 SKININFO.txt"};
     QTest::newRow("sound skin") << Edit([](Files&) {}) << shortOfDoom;
     QTest::newRow("frames A to W, every face and sound") << Edit([](Files& f) {
@@ -407,13 +422,8 @@ void TestSkinArchiveCheck::doomRules_data()
                 f.remove(name);
         addSprites(f, "sprites/standing/", "BLS7", "ABCDEFGHIJKLMNOPQRSTUVW");
         QStringList defs;
-        for (int level = 0; level < 5; ++level)
-            for (const char* state : {"ST%10", "ST%11", "ST%12", "TR%10", "TL%10", "KILL%1",
-                                      "OUCH%1", "EVL%1", "ARNO%1"})
-                defs << "graphic FCE" + QString::fromLatin1(state).arg(level)
-                            + ",32,32{Patch MUGSHOT1,0,0}";
-        defs << "graphic FCEGOD0,32,32{Patch MUGSHOT1,0,0}"
-             << "graphic FCEDEAD0,32,32{Patch MUGSHOT1,0,0}";
+        for (const QString& name : faceNames("FCE"))
+            defs << "graphic " + name + ",32,32{XScale 4 YScale 4 Patch MUGSHOT1,0,0}";
         f["TEXTURES.txt"] = {lines(defs)};
         QStringList sounds{"skin/blues/any \"sounds/boots.wav\""};
         for (const char* s : {"*death", "*xdeath", "*gibbed", "*pain100", "*pain75", "*pain50",

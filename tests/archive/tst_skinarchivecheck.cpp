@@ -15,12 +15,17 @@
 
 #include <functional>
 
+#include <lzma.h>
+#include <zip.h>
+#include <zlib.h>
+
 namespace {
 
 struct File {
     QByteArray data;
     int method = 8;
     bool encrypted = false;
+    bool corrupt = false;  // the packed data does not unpack
 };
 using Files = QMap<QString, File>;  // entry name -> file; a name ending in '/' is a folder
 using Edit = std::function<void(Files&)>;
@@ -122,8 +127,9 @@ ArchiveContents contentsOf(const Files& files, const QByteArray& head = "PK\x03\
         entry.method = entry.directory ? 0 : it->method;
         entry.encrypted = it->encrypted;
         entry.size = quint64(it->data.size());
-        entry.dataRead =
-            !entry.directory && !entry.encrypted && (entry.method == 0 || entry.method == 8);
+        entry.corrupt = it->corrupt;
+        entry.dataRead = !entry.directory && !entry.encrypted && !it->corrupt
+                         && (entry.method == 0 || entry.method == 8);
         if (entry.dataRead)
             entry.data = it->data;
         contents.entries.append(entry);
@@ -157,9 +163,122 @@ QString details(const QList<Finding>& findings)
 
 }  // namespace
 
+// Writes the files as a ZIP archive with libzip, each in its method.
+bool writeZip(const QString& path, const Files& files)
+{
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!zip)
+        return false;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        if (it.key().endsWith('/')) {
+            zip_dir_add(zip, it.key().toUtf8().constData(), ZIP_FL_ENC_UTF_8);
+            continue;
+        }
+        zip_source_t* source =
+            zip_source_buffer(zip, it->data.constData(), zip_uint64_t(it->data.size()), 0);
+        const zip_int64_t index =
+            zip_file_add(zip, it.key().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0
+            || zip_set_file_compression(zip, zip_uint64_t(index), zip_int32_t(it->method), 0) < 0) {
+            zip_discard(zip);
+            return false;
+        }
+    }
+    return zip_close(zip) == 0;
+}
+
+quint16 le16(const QByteArray& d, int at)
+{
+    return qFromLittleEndian<quint16>(d.constData() + at);
+}
+quint32 le32(const QByteArray& d, int at)
+{
+    return qFromLittleEndian<quint32>(d.constData() + at);
+}
+
+// The central directory record and local header of an entry, by name.
+bool findEntry(const QByteArray& zip, const QString& name, int* central, int* local)
+{
+    const int end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0)
+        return false;
+    int at = int(le32(zip, end + 16));
+    for (int i = 0; i < le16(zip, end + 10); ++i) {
+        const int nameLength = le16(zip, at + 28);
+        if (zip.mid(at + 46, nameLength) == name.toUtf8()) {
+            *central = at;
+            *local = int(le32(zip, at + 42));
+            return true;
+        }
+        at += 46 + nameLength + le16(zip, at + 30) + le16(zip, at + 32);
+    }
+    return false;
+}
+
+// Gives an entry another method, and the CRC and size of what it unpacks
+// to, in both headers; its packed bytes stay.
+bool relabel(QByteArray* zip, const QString& name, quint16 method, quint32 crc, quint32 size)
+{
+    int central = 0, local = 0;
+    if (!findEntry(*zip, name, &central, &local))
+        return false;
+    qToLittleEndian(method, zip->data() + central + 10);
+    qToLittleEndian(crc, zip->data() + central + 16);
+    qToLittleEndian(size, zip->data() + central + 24);
+    qToLittleEndian(method, zip->data() + local + 8);
+    qToLittleEndian(crc, zip->data() + local + 14);
+    qToLittleEndian(size, zip->data() + local + 22);
+    return true;
+}
+
+// Overwrites packed bytes of an entry, its CRC and sizes kept.
+bool spoil(QByteArray* zip, const QString& name)
+{
+    int central = 0, local = 0;
+    if (!findEntry(*zip, name, &central, &local))
+        return false;
+    const int data = local + 30 + le16(*zip, local + 26) + le16(*zip, local + 28);
+    const int packed = int(le32(*zip, central + 20));
+    for (int i = packed / 4; i < packed / 4 + 16 && i < packed; ++i)
+        (*zip)[data + i] = char(0xff);
+    return true;
+}
+
+// What an archiver writes for an LZMA entry: its version, the size of the
+// properties, the properties, the raw LZMA data.
+QByteArray lzmaPacked(const QByteArray& data)
+{
+    lzma_options_lzma options;
+    lzma_lzma_preset(&options, 6);
+    lzma_filter filters[] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    uint8_t properties[5];
+    lzma_properties_encode(filters, properties);
+    lzma_stream stream = LZMA_STREAM_INIT;
+    if (lzma_raw_encoder(&stream, filters) != LZMA_OK)
+        return {};
+    QByteArray out(data.size() + 1024, '\0');
+    stream.next_in = reinterpret_cast<const uint8_t*>(data.constData());
+    stream.avail_in = size_t(data.size());
+    stream.next_out = reinterpret_cast<uint8_t*>(out.data());
+    stream.avail_out = size_t(out.size());
+    const lzma_ret ret = lzma_code(&stream, LZMA_FINISH);
+    out.resize(int(stream.total_out));
+    lzma_end(&stream);
+    if (ret != LZMA_STREAM_END)
+        return {};
+    return QByteArray("\x09\x14\x05\x00", 4)
+           + QByteArray(reinterpret_cast<const char*>(properties), 5) + out;
+}
+
+quint32 crcOf(const QByteArray& data)
+{
+    return quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+}
+
 // The face pictures as the status bar names them: the face, the state and
 // the health level from 0 to 4.
-QStringList faceNames(const QString& face)
+QStringList faceNamesOf(const QString& face)
 {
     QStringList names;
     for (const char* level : {"0", "1", "2", "3", "4"})
@@ -180,6 +299,13 @@ private slots:
     void archiveRules_data();
     void archiveRules();
     void gameMessages();
+    void secondRound_data();
+    void secondRound();
+    void entryReading();
+    void archiveFormats_data();
+    void archiveFormats();
+    void faceNames();
+    void doomSummaries();
     void doomRules_data();
     void doomRules();
     void packagedSkinIsClean();
@@ -407,6 +533,295 @@ void TestSkinArchiveCheck::gameMessages()
 }
 
 // clang-format off
+// What the game was seen to do with mistakes made when packing by hand.
+void TestSkinArchiveCheck::secondRound_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QStringList>("expected");
+    const auto row = [](const char* name, Edit edit, QStringList expected) {
+        QTest::newRow(name) << edit << expected;
+    };
+    const QString a1 = "sprites/standing/BLS7A1.png";
+    const QString a5 = "sprites/standing/BLS7A5.png";
+    const QStringList noClass{"damaged 31 SNDINFO.txt", "damaged 31 SNDINFO.txt"};
+
+    // Archive formats: names the game reads as they are.
+    row("39 backslashes in entry names", [=](Files& f) {
+        f["sprites\\standing\\BLS7A1.png"] = f.take(a1);
+    }, {"note 2 sprites\\standing\\BLS7A1.png"});
+    row("39 upper-case extension", [=](Files& f) {
+        f["sprites/standing/BLS7A1.PNG"] = f.take(a1);
+    }, {});
+
+    // Where things must stand.
+    QStringList zippedFolder{"dropped 40 blues/SKININFO.txt"};
+    for (const QString& name : soundSkin().keys())
+        if (!name.endsWith('/'))
+            zippedFolder << "note 4 blues/" + name;
+    row("40 the folder zipped, not its contents", [](Files& f) {
+        Files moved;
+        for (auto it = f.begin(); it != f.end(); ++it)
+            moved["blues/" + it.key()] = it.value();
+        f = moved;
+    }, zippedFolder);
+    row("40 an archive inside", [](Files& f) { f["extra.pk3"] = {"PK\x03\x04"}; },
+        {"note 40 extra.pk3"});
+    QStringList spriteFolder{"dropped 18 SKININFO.txt"};
+    for (const QString& name : soundSkin().keys())
+        if (name.startsWith("sprites/standing/BLS7"))
+            spriteFolder << "note 40 sprite/" + name.mid(17);
+    row("40 sprite/ for sprites/", [](Files& f) {
+        for (const QString& name : f.keys())
+            if (name.startsWith("sprites/standing/BLS7"))
+                f["sprite/" + name.mid(17)] = f.take(name);
+    }, spriteFolder);
+    row("40 SNDINFO in sounds/", [](Files& f) {
+        f["sounds/SNDINFO.txt"] = f.take("SNDINFO.txt");
+    }, {"damaged 40 sounds/SNDINFO.txt"});
+    row("40 a sound at the root by short name", [](Files& f) {
+        f["SNDINFO.txt"] = {sndInfo().replace("\"sounds/boots.wav\"", "BOOTS")};
+        f["boots.wav"] = f.take("sounds/boots.wav");
+    }, {"damaged 40 SNDINFO.txt"});
+    row("40 SKININFO in sprites/", [](Files& f) {
+        f["sprites/SKININFO.txt"] = f.take("SKININFO.txt");
+    }, {"note 40 sprites/SKININFO.txt"});
+
+    // Foreign files in picture folders.
+    row("41 Thumbs.db", [](Files& f) {
+        f["sprites/standing/Thumbs.db"] = {QByteArray("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1") + QByteArray(512, '\0')};
+    }, {"note 41 sprites/standing/Thumbs.db"});
+    row("41 AppleDouble file", [](Files& f) {
+        f["sprites/__MACOSX/._BLS7A1.png"] = {QByteArray("\x00\x05\x16\x07\x00\x02\x00\x00Mac OS X        ")};
+    }, {"note 41 sprites/__MACOSX/._BLS7A1.png"});
+
+    // SKININFO syntax.
+    row("42 # is no comment", [](Files& f) {
+        f["SKININFO.txt"] = {skinInfo({"# made by hand"})};
+    }, noClass + QStringList{"dropped 8 SKININFO.txt"});
+    row("42 typographic quotes", [](Files& f) {
+        f["SKININFO.txt"] = {skinInfo().replace("\"Blues\"", "\xe2\x80\x9c" "Blue Steel\xe2\x80\x9d")};
+    }, noClass + QStringList{"dropped 8 SKININFO.txt"});
+    row("42 no braces", [](Files& f) {
+        f["SKININFO.txt"] = {skinInfo().replace("{\n", "").replace("\n}", "")};
+    }, noClass + QStringList{"dropped 42 SKININFO.txt"});
+    row("42 no closing brace", [](Files& f) {
+        f["SKININFO.txt"] = {skinInfo().replace("\n}", "")};
+    }, {"note 7 SKININFO.txt"});
+    row("42 misspelt sprite key", [](Files& f) {
+        f["SKININFO.txt"] = {skinInfo().replace("sprite = BLS7", "sprit = BLS7")};
+    }, {"damaged 42 SKININFO.txt", "damaged 42 SKININFO.txt"});
+    row("42 two names", [](Files& f) {
+        f["SKININFO.txt"] = {skinInfo({"name = \"Bluez\""})};
+    }, noClass + QStringList{"note 42 SKININFO.txt"});
+    row("42 no name", [](Files& f) {
+        f["SKININFO.txt"] = {skinInfo().replace("name = \"Blues\"\n", "")};
+    }, noClass + QStringList{"damaged 42 SKININFO.txt"});
+    row("42 scale with a comma", [](Files& f) {
+        f["SKININFO.txt"] = {skinInfo({"scale = 0,5"})};
+    }, {"damaged 42 SKININFO.txt"});
+    row("42 S_SKIN beside SKININFO", [](Files& f) {
+        f["S_SKIN"] = {"name = Blues\nsprite = BLS7\n"};
+    }, {"damaged 9 SKININFO.txt"});
+    row("06 S_SKIN alone takes the next lump's name", [](Files& f) {
+        f["S_SKIN"] = {"name = Blues\n"};
+        f.remove("SKININFO.txt");
+    }, {"note 6 S_SKIN", "dropped 18 S_SKIN", "damaged 14 SNDINFO.txt"});
+    row("09 named base", [](Files& f) {
+        f["SKININFO.txt"] = {skinInfo().replace("\"Blues\"", "base")};
+    }, noClass + QStringList{"dropped 9 SKININFO.txt"});
+
+    // Pictures drawn wrong in silence.
+    row("43 offsets with turned signs", [=](Files& f) { f[a5] = {withGrab(png(20, 30), -10, -29)}; },
+        {"damaged 43 " + a5});
+    row("43 no transparency at all", [=](Files& f) {
+        QImage rgb(20, 30, QImage::Format_RGB888);
+        rgb.fill(Qt::white);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        rgb.save(&buffer, "png");
+        f[a5] = {withGrab(bytes, 10, 29)};
+    }, {"damaged 43 " + a5});
+    row("43 a JPEG is a picture", [=](Files& f) {
+        QImage image(20, 30, QImage::Format_RGB888);
+        image.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "jpg");
+        f[a5] = {bytes};
+    }, {});
+
+    // SNDINFO errors that stop the game.
+    row("44 $playeralias without the gender", [](Files& f) {
+        f["SNDINFO.txt"] = {sndInfo().replace("\"Blues\" Male *land", "\"Blues\" *land")};
+    }, {"fatal 44 SNDINFO.txt"});
+    row("44 *pain", [](Files& f) {
+        f["SNDINFO.txt"] = {sndInfo().replace("*pain100", "*pain")};
+    }, {"fatal 44 SNDINFO.txt"});
+    row("44 $playersounddup to no player sound", [](Files& f) {
+        f["SNDINFO.txt"] = {sndInfo() + "\n$playersounddup Blues Male *death *deaht\n"};
+    }, {"fatal 44 SNDINFO.txt"});
+
+    // SNDINFO faults that only lose sounds.
+    row("45 alias to an undefined name", [](Files& f) {
+        f["SNDINFO.txt"] = {sndInfo().replace("*land skin/blues/land", "*land skin/blues/lnad")};
+    }, {"damaged 45 SNDINFO.txt"});
+    row("45 backslash in a sound's path", [](Files& f) {
+        f["SNDINFO.txt"] = {sndInfo().replace("sounds/boots.wav", "sounds\\boots.wav")};
+    }, {"damaged 45 SNDINFO.txt"});
+    row("45 random sound lists itself", [](Files& f) {
+        f["SNDINFO.txt"] = {sndInfo() + "\n$random skin/blues/loop { skin/blues/loop skin/blues/land1 }\n"};
+    }, {"damaged 45 SNDINFO.txt"});
+    row("45 a global sound mapped", [](Files& f) {
+        f["SNDINFO.txt"] = {sndInfo() + "\nweapons/pistol \"sounds/boots.wav\"\n"};
+    }, {"damaged 45 SNDINFO.txt"});
+    row("31 unknown command", [](Files& f) {
+        f["SNDINFO.txt"] = {sndInfo() + "\n$playerreserve skin/blues/x \"sounds/none.wav\"\n"};
+    }, {"damaged 31 SNDINFO.txt", "damaged 30 SNDINFO.txt"});
+
+    // TEXTURES.
+    row("46 width and height 0", [](Files& f) {
+        f["TEXTURES.txt"] = {textures() + "graphic FCEST10,0,0{XScale 4 YScale 4 Patch MUGSHOT1,0,0}\n"};
+    }, {"damaged 46 TEXTURES.txt"});
+    row("46 face without its scale", [](Files& f) {
+        f["TEXTURES.txt"] = {textures() + "graphic FCEST10,64,64{Patch MUGSHOT1,0,0}\n"};
+    }, {"damaged 46 TEXTURES.txt"});
+
+    // Entries the game cannot turn into a picture.
+    row("48 corrupt deflate data", [=](Files& f) { f[a5].corrupt = true; }, {"fatal 48 " + a5});
+    row("48 a .png that starts like a JPEG", [=](Files& f) {
+        f[a5] = {QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11) + QByteArray(40, '\0')};
+    }, {"damaged 48 " + a5, "fatal 16 " + a1});
+
+    // Frames outside sprites/.
+    row("14 a frame at the root fills its view", [=](Files& f) { f["BLS7A5.png"] = f.take(a5); },
+        {"note 14 BLS7A5.png"});
+    row("14 a frame in graphics/ beside the sprite", [=](Files& f) {
+        f["graphics/BLS7A5.png"] = f.value(a5);
+    }, {"damaged 14 graphics/BLS7A5.png"});
+}
+// clang-format on
+
+void TestSkinArchiveCheck::secondRound()
+{
+    QFETCH(Edit, edit);
+    QFETCH(QStringList, expected);
+    Files files = soundSkin();
+    edit(files);
+    const QList<Finding> findings = SkinArchiveCheck::run(contentsOf(files));
+    expected.sort();
+    QVERIFY2(rendered(findings) == expected, qPrintable(details(findings)));
+}
+
+// Each entry is read on its own: bzip2 and LZMA entries are checked like
+// the others, and an entry in a method the game skips, or one whose data
+// is corrupt, leaves the rest of the archive judged.
+void TestSkinArchiveCheck::entryReading()
+{
+    QVERIFY(zip_compression_method_supported(ZIP_CM_BZIP2, 1));
+    WorkDir dir;
+    const QString a1 = "sprites/standing/BLS7A1.png";
+    const QString a5 = "sprites/standing/BLS7A5.png";
+    const QString b5 = "sprites/standing/BLS7B5.png";
+    Files files = soundSkin();
+    files[a5] = {png(20, 30), ZIP_CM_BZIP2};        // no grAb: seen only if read
+    const QByteArray sounds = sndInfo("gone.wav");  // a file not there: seen only if read
+    files["SNDINFO.txt"] = {lzmaPacked(sounds), ZIP_CM_STORE};
+    files[a1].method = ZIP_CM_STORE;
+    const QString path = dir.filePath("blues-skin.pk3");
+    QVERIFY(writeZip(path, files));
+    QByteArray zip = WorkDir::readFile(path);
+    QVERIFY(relabel(&zip, "SNDINFO.txt", ZIP_CM_LZMA, crcOf(sounds), quint32(sounds.size())));
+    QVERIFY(relabel(&zip, a1, 9, crcOf(files[a1].data), quint32(files[a1].data.size())));
+    QVERIFY(spoil(&zip, b5));
+    QVERIFY(WorkDir::writeFile(path, zip));
+
+    const QList<Finding> findings = SkinArchiveCheck::runFile(path);
+    QStringList expected{"damaged 43 " + a5, "damaged 30 SNDINFO.txt", "damaged 39 " + a1,
+                         "fatal 16 sprites/standing/BLS7A2A8.png", "fatal 48 " + b5};
+    expected.sort();
+    QVERIFY2(rendered(findings) == expected, qPrintable(details(findings)));
+    const QString all = details(findings);
+    QVERIFY2(all.contains("\"'" + a1 + "' uses an unsupported compression algorithm (#9).\""),
+             qPrintable(all));
+    QVERIFY2(all.contains("\"Corrupt zlib stream\" when the game reads it at start-up"),
+             qPrintable(all));
+}
+
+void TestSkinArchiveCheck::archiveFormats_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("consequence");  // a part of it
+    WorkDir dir;
+    Files files = soundSkin();
+    QVERIFY(writeZip(dir.filePath("whole.pk3"), files));
+    const QByteArray whole = WorkDir::readFile(dir.filePath("whole.pk3"));
+    QTest::newRow("7z named .pk3")
+        << QByteArray("7z\xbc\xaf\x27\x1c\x00\x04", 8) + QByteArray(200, '\x11') << "fatal 39 "
+        << "cannot unpack LZMA2";
+    QTest::newRow("cut off") << whole.left(whole.size() / 2) << "dropped 39 "
+                             << "\"NAME: ZIP file corrupt!\"";
+    QTest::newRow("no archive") << QByteArray("MZ\x90\x00 a program") << "dropped 1 "
+                                << "does not load it as an archive";
+    QTest::newRow("a comment is fine") << [&] {
+        QByteArray bytes = whole;
+        const QByteArray comment = "packed by hand";
+        qToLittleEndian(quint16(comment.size()), bytes.data() + bytes.size() - 2);
+        return bytes + comment;
+    }() << QString() << QString();
+}
+
+void TestSkinArchiveCheck::archiveFormats()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    QFETCH(QString, consequence);
+    WorkDir dir;
+    QVERIFY(WorkDir::writeFile("blues-skin.pk3", bytes));
+    const QList<Finding> findings = SkinArchiveCheck::runFile(dir.filePath("blues-skin.pk3"));
+    QCOMPARE(rendered(findings), expected.isEmpty() ? QStringList() : QStringList{expected});
+    if (!consequence.isEmpty())
+        QVERIFY2(findings.first().consequence.contains(consequence),
+                 qPrintable(findings.first().consequence));
+}
+
+// The names rule by rule: the face, the state, the health level 0 to 4.
+void TestSkinArchiveCheck::faceNames()
+{
+    const QStringList names = SkinArchiveCheck::doomFaceNames("FDM");
+    QCOMPARE(names.size(), 47);
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 47);
+    const QStringList byRule = faceNamesOf("FDM");
+    QCOMPARE(QSet<QString>(names.begin(), names.end()),
+             QSet<QString>(byRule.begin(), byRule.end()));
+    for (const char* name : {"FDMST00", "FDMST01", "FDMST02", "FDMTR00", "FDMTL40", "FDMKILL3",
+                             "FDMOUCH0", "FDMEVL2", "FDMARNO4", "FDMGOD0", "FDMDEAD0"})
+        QVERIFY2(names.contains(name), name);
+    QVERIFY(!names.contains("FDMST0"));
+    QVERIFY(!names.contains("FDMQUAD"));
+}
+
+// The faces and frames a skin lacks for Doom's player are one line each,
+// with the count and the first names.
+void TestSkinArchiveCheck::doomSummaries()
+{
+    SkinArchiveCheck::Options doom;
+    doom.doom = true;
+    QStringList problems;
+    for (const Finding& f : SkinArchiveCheck::run(contentsOf(soundSkin()), doom))
+        if (f.rule == 20 || f.rule == 47)
+            problems << f.problem;
+    problems.sort();
+    QCOMPARE(problems,
+             QStringList({"42 of the status bar's 47 face pictures are missing: FCETR00, "
+                          "FCETL00, FCEKILL0, FCEOUCH0, FCEEVL0, FCEARNO0 and 36 more.",
+                          "Sprite BLS7 lacks 21 of the 23 frames A to W that Doom's player uses: "
+                          "C, D, E, F, G, H and 15 more."}));
+}
+
+// clang-format off
 void TestSkinArchiveCheck::doomRules_data()
 {
     QTest::addColumn<Edit>("edit");
@@ -422,7 +837,7 @@ void TestSkinArchiveCheck::doomRules_data()
                 f.remove(name);
         addSprites(f, "sprites/standing/", "BLS7", "ABCDEFGHIJKLMNOPQRSTUVW");
         QStringList defs;
-        for (const QString& name : faceNames("FCE"))
+        for (const QString& name : faceNamesOf("FCE"))
             defs << "graphic " + name + ",32,32{XScale 4 YScale 4 Patch MUGSHOT1,0,0}";
         f["TEXTURES.txt"] = {lines(defs)};
         QStringList sounds{"skin/blues/any \"sounds/boots.wav\""};
@@ -441,6 +856,12 @@ void TestSkinArchiveCheck::doomRules_data()
     QTest::newRow("a skin for Strife") << Edit([](Files& f) {
         f["SKININFO.txt"] = {skinInfo({"game = strife"})};
     }) << shortOfDoom + QStringList{"dropped 12 SKININFO.txt"};
+    QTest::newRow("faces defined in TEXTURES are present") << Edit([](Files& f) {
+        QStringList defs;
+        for (const QString& name : faceNamesOf("FCE"))
+            defs << "graphic " + name + ",32,32{XScale 4 YScale 4 Patch MUGSHOT1,0,0}";
+        f["TEXTURES.txt"] = {lines(defs)};
+    }) << QStringList{"damaged 20 SKININFO.txt", "note 32 SKININFO.txt"};
     QTest::newRow("another actor's sprite") << Edit([](Files& f) {
         f["SKININFO.txt"] = {skinInfo().replace("BLS7", "TROO")};
         for (const QString& name : f.keys())

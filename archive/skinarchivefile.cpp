@@ -82,7 +82,6 @@ bool SkinArchiveFile::open(const QString& path)
     QFile file(path);
     const bool opened = file.open(QIODevice::ReadOnly);
     if (opened && file.size() > sizeLimit) {
-        head_ = file.read(8);
         error_ = QStringLiteral("Cannot open %1: it is larger than %2 bytes")
                      .arg(messagetext::quoted(path))
                      .arg(sizeLimit);

@@ -2,6 +2,7 @@
 // morvadel-check: judges skin archives by the rules the game loads them by,
 // one line per finding, or the same as JSON.
 #include "archive/skinarchivecheck.h"
+#include "skin/messagetext.h"
 #include "tools/toolcommandline.h"
 
 #include <QCoreApplication>
@@ -92,7 +93,13 @@ int main(int argc, char** argv)
     Finding::Severity worst = Finding::Severity::Note;
     QJsonArray results;
     for (const QString& archive : parser.positionalArguments()) {
-        const QList<Finding> findings = SkinArchiveCheck::runFile(archive, options);
+        // A name the locale cannot read back names another file or none.
+        const QString nameProblem = undecodableName(argc, argv, archive);
+        const QList<Finding> findings =
+            nameProblem.isEmpty()
+                ? SkinArchiveCheck::runFile(archive, options)
+                : SkinArchiveCheck::unopened(QStringLiteral("Cannot open %1: %2")
+                                                 .arg(messagetext::quoted(archive), nameProblem));
         worst = std::max(worst, Finding::worst(findings));
         if (parser.isSet(json)) {
             QJsonArray list;

@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 class TestCheckTool : public QObject {
     Q_OBJECT
 
@@ -22,6 +24,8 @@ private slots:
     void severalArchives();
     void commandLine_data();
     void commandLine();
+    void notAnArchiveFile_data();
+    void notAnArchiveFile();
 
 private:
     std::unique_ptr<WorkDir> dir;
@@ -161,6 +165,57 @@ void TestCheckTool::commandLine()
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.out.startsWith(out), qPrintable(run.out));
     QVERIFY2(run.err.startsWith(err), qPrintable(run.err));
+}
+
+// A FIFO would wait for a writer and /dev/zero never ends: both are refused
+// before they are opened, a file beyond the size limit before it is read,
+// and a name the locale cannot read back with the other tools' words.
+void TestCheckTool::notAnArchiveFile_data()
+{
+    QTest::addColumn<QString>("command");  // for /bin/sh, the tool as $0
+    QTest::addColumn<QString>("shown");    // the archive as the tool names it
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("FIFO") << "exec \"$0\" pipe.pk3"
+                          << "pipe.pk3"
+                          << "it is not a regular file";
+    QTest::newRow("device") << "exec \"$0\" /dev/zero"
+                            << "/dev/zero"
+                            << "it is not a regular file";
+    QTest::newRow("beyond the size limit") << "exec \"$0\" huge.pk3"
+                                           << "huge.pk3"
+                                           << "it is larger than 2147483648 bytes";
+    QTest::newRow("name not valid UTF-8") << "exec \"$0\" \"$(printf 'skin\\377.pk3')\""
+                                          << "skin\uFFFD.pk3"
+                                          << "the name is not valid UTF-8";
+}
+
+void TestCheckTool::notAnArchiveFile()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, shown);
+    QFETCH(QString, reason);
+    WorkDir here(false, false);
+    QCOMPARE(::mkfifo("pipe.pk3", 0644), 0);
+    {
+        QFile huge("huge.pk3");  // sparse: no disk space taken
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.write("PK\x03\x04", 4) == 4);
+        QVERIFY(huge.resize(qint64(3) << 30));
+    }
+    QProcess process;
+    process.start("/bin/sh", {"-c", command, tool});
+    // A tool that blocks fails the test rather than hanging it.
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        QFAIL("morvadel-check did not end within 20 s");
+    }
+    QCOMPARE(process.exitCode(), 1);
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    QCOMPARE(out, shown + ": dropped: Not a ZIP archive the game can read: Cannot open '" + shown
+                      + "': " + reason
+                      + " — in the game: The game does not load it as an archive; the skin is "
+                        "missing.\n");
 }
 
 QTEST_GUILESS_MAIN(TestCheckTool)

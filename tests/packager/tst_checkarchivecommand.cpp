@@ -2,6 +2,7 @@
 // "Check Skin Archive…" in the File menu: the archive is picked through the
 // dialog seam and the findings come in one box, worst first.
 #include "app/mainwindow.h"
+#include "archive/skinarchivecheck.h"
 #include "packager/skinpackager.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/workdir.h"
@@ -25,6 +26,7 @@ private slots:
     void verdicts_data();
     void verdicts();
     void cancelled();
+    void forDoom();
 };
 
 namespace {
@@ -51,7 +53,11 @@ void TestCheckArchiveCommand::inTheFileMenu()
     MainWindow w;
     QVERIFY(w.checkSkinArchiveAction);
     QCOMPARE(w.checkSkinArchiveAction->text(), QString("&Check Skin Archive…"));
-    QVERIFY(w.fileMenu->actions().contains(w.checkSkinArchiveAction));
+    const QList<QAction*> actions = w.fileMenu->actions();
+    const int at = actions.indexOf(w.checkSkinArchiveAction);
+    QVERIFY(at >= 0);
+    QVERIFY(at + 1 < actions.size());
+    QCOMPARE(actions.at(at + 1)->text(), QString("Check Skin Archive for &Doom…"));
 }
 
 void TestCheckArchiveCommand::verdicts_data()
@@ -124,6 +130,42 @@ void TestCheckArchiveCommand::cancelled()
     w.checkSkinArchiveAction->trigger();
     QCOMPARE(dialogs.boxes(), QStringList());
     QCOMPARE(dialogs.shown.size(), 1);
+}
+
+// The second command judges as morvadel-check --game doom does: frames and
+// faces Doom's player needs count, each as one line.
+void TestCheckArchiveCommand::forDoom()
+{
+    WorkDir dir;
+    const QString path = packagedSkin(dir, [](const QString&) { return true; });
+    QVERIFY(!path.isEmpty());
+    MainWindow w;
+    QAction* forDoom = w.findChild<QAction*>("checkSkinArchiveForDoom");
+    QVERIFY(forDoom);
+
+    ScriptedDialogs dialogs;
+    dialogs.openFileAnswers << path << path;
+    w.checkSkinArchiveAction->trigger();
+    forDoom->trigger();
+    QCOMPARE(dialogs.shown.size(), 4);
+    QCOMPARE(dialogs.shown.at(0).title, QString("Check Skin Archive"));
+    QCOMPARE(dialogs.shown.at(1).kind, QString("information"));
+    QCOMPARE(dialogs.shown.at(2).kind, QString("open"));
+    QCOMPARE(dialogs.shown.at(2).title, QString("Check Skin Archive for Doom"));
+    const ScriptedDialogs::Shown& box = dialogs.shown.at(3);
+    QCOMPARE(box.kind, QString("warning"));
+    QVERIFY2(box.text.contains("damaged: SKININFO.txt: Sprite BLS7 lacks 21 of the 23 frames A "
+                               "to W that Doom's player uses: C, D, E, F, G, H and 15 more."),
+             qPrintable(box.text));
+    // The same findings as the tool's, in the same order.
+    SkinArchiveCheck::Options doom;
+    doom.doom = true;
+    int from = 0;
+    for (const Finding& f : SkinArchiveCheck::runFile(path, doom)) {
+        const int at = box.text.indexOf(f.problem, from);
+        QVERIFY2(at >= from, qPrintable(f.problem));
+        from = at;
+    }
 }
 
 QTEST_MAIN(TestCheckArchiveCommand)

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
@@ -48,6 +50,20 @@ QString findingLine(const Finding& finding)
 {
     QString line = finding.entry.isEmpty() ? QString() : finding.entry + QStringLiteral(": ");
     return line + finding.problem + QStringLiteral(" — in the game: ") + finding.consequence;
+}
+
+// Besides what stops the game or drops the skin, a sound the form chose
+// that the game would not find in what was written ("not present": a
+// backslash in its name, a file outside sounds/): the skin would ship
+// without it and no message would tell.
+bool refused(const Finding& finding)
+{
+    if (finding.severity == Finding::Severity::Fatal
+        || finding.severity == Finding::Severity::Dropped)
+        return true;
+    return finding.severity == Finding::Severity::Damaged
+           && (finding.rule == 40 || finding.rule == 45)
+           && finding.consequence.contains(QLatin1String("\"not present\""));
 }
 
 }  // namespace
@@ -98,11 +114,15 @@ bool ArchiveVerdict::writeChecked(const QString& rootPath, const QString& destin
     } else {
         findings = SkinArchiveCheck::runFile(checkedPath);
     }
-    if (Finding::breaksSkin(findings)) {
+    const auto first = std::find_if(findings.cbegin(), findings.cend(), refused);
+    if (first != findings.cend()) {
         QFile::remove(checkedPath);
-        *error = QStringLiteral("The skin archive '%1' was not saved: the game would not load "
-                                "the skin.\n%2")
-                     .arg(destinationPath, findingLine(findings.first()));
+        *error = QStringLiteral("The skin archive '%1' was not saved: %2\n%3")
+                     .arg(destinationPath,
+                          Finding::breaksSkin(findings)
+                              ? QStringLiteral("the game would not load the skin.")
+                              : QStringLiteral("the game would not find a sound of the skin."),
+                          findingLine(*first));
         return false;
     }
     QString reason;

@@ -14,8 +14,9 @@ class ArchiveVerdict {
 public:
     // Archives `rootPath` to a file beside `destinationPath`, checks it, and
     // renames it over the destination. When the game would stop on the skin
-    // or drop it, the archive is removed, the destination stays as it was,
-    // and *error names the finding. A cancel through `progress` ends it
+    // or drop it, or would not find a sound the skin names, the archive is
+    // removed, the destination stays as it was, and *error names the
+    // finding. A cancel through `progress` ends it
     // with nothing written.
     static bool writeChecked(const QString& rootPath, const QString& destinationPath,
                              QString* error, WorkProgress* progress = nullptr);

@@ -23,6 +23,8 @@ private slots:
     void brokenArchiveIsNotSaved_data();
     void brokenArchiveIsNotSaved();
     void throughTheWindow();
+    void refusedFromTheForm();
+    void lostSound();
 };
 
 namespace {
@@ -115,6 +117,46 @@ void TestArchiveVerdict::throughTheWindow()
     QVERIFY2(boxes.first().startsWith("critical: The skin archive '"), qPrintable(boxes.first()));
     QVERIFY2(boxes.first().contains("has no frames. Removing."), qPrintable(boxes.first()));
     QCOMPARE(dialogs.shown.last().title, QString("Error!"));
+    QCOMPARE(folderListing("out"), QStringList());
+}
+
+// A skin named "base" is never listed by the game: nothing is written.
+void TestArchiveVerdict::refusedFromTheForm()
+{
+    WorkDir dir;
+    QVERIFY(QDir().mkdir("out"));
+    SkinInput input = validskin::input();
+    input.displayName = "base";
+    const SkinPackager::Result result =
+        SkinPackager::package(input, dir.filePath("out/base-skin.pk3"));
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.contains("the game would not load the skin.\nSKININFO.txt: Skin 1 "
+                                   "(line 1): The skin is named base."),
+             qPrintable(result.error));
+    QCOMPARE(folderListing("out"), QStringList());
+}
+
+// A sound the game would not find is refused though the skin loads.
+void TestArchiveVerdict::lostSound()
+{
+    WorkDir dir;
+    QVERIFY(QDir().mkdir("out"));
+    // What a sound file named with a backslash would make: the game reads
+    // the path in SNDINFO as written.
+    SkinPackager::installArchiveSeam([](const QString& archive) {
+        QVERIFY(zipedit::put(archive, "sounds/boots.wav", "RIFF\x24\0\0\0WAVEfmt "));
+        QVERIFY(zipedit::put(archive, "SNDINFO.txt",
+                             "skin/blues/land1 \"sounds\\boots.wav\"\n"
+                             "$random skin/blues/land { skin/blues/land1 }\n"
+                             "$playeralias \"Blues\" Male *land skin/blues/land\n"));
+    });
+    const SkinPackager::Result result =
+        SkinPackager::package(validskin::input(), dir.filePath("out/blues-skin.pk3"));
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.contains("was not saved: the game would not find a sound of the "
+                                   "skin.\nSNDINFO.txt: "),
+             qPrintable(result.error));
+    QVERIFY2(result.error.contains("\"not present\""), qPrintable(result.error));
     QCOMPARE(folderListing("out"), QStringList());
 }
 

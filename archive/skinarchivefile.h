@@ -9,7 +9,6 @@
 #include <memory>
 
 typedef struct zip zip_t;
-struct inflate_state;
 
 // A ZIP archive opened read-only with libzip. The entries are listed as the
 // archive stores them, folders and all; their data is read or extracted one
@@ -90,10 +89,4 @@ private:
     QByteArray head_;
     QList<Entry> entries_;
     QString error_;
-    // Kept from one read to the next; a reader is used by one thread.
-    struct InflaterFree {
-        void operator()(inflate_state* state) const;
-    };
-    mutable std::unique_ptr<inflate_state, InflaterFree> inflater_;
-    mutable QByteArray compressed_;
 };

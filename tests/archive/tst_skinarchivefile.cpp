@@ -8,6 +8,13 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 #include <zip.h>
 
 #include <utility>
@@ -100,6 +107,10 @@ void TestSkinArchiveFile::refusesWhatItCannotRead_data()
     QTest::newRow("folder") << QByteArray("folder") << "Is a directory";
     QTest::newRow("not a ZIP") << QByteArray("\x89PNG\r\n\x1a\n not a zip at all")
                                << "Not a zip archive";
+    QTest::newRow("FIFO") << QByteArray("fifo") << "it is not a regular file";
+    QTest::newRow("device") << QByteArray("/dev/zero") << "it is not a regular file";
+    QTest::newRow("beyond the size limit")
+        << QByteArray("huge") << "it is larger than 2147483648 bytes";
 }
 
 void TestSkinArchiveFile::refusesWhatItCannotRead()
@@ -107,13 +118,39 @@ void TestSkinArchiveFile::refusesWhatItCannotRead()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
     WorkDir dir;
-    const QString path = dir.filePath("skin.pk3");
-    if (bytes == "folder")
+    QString path = dir.filePath("skin.pk3");
+    if (bytes == "folder") {
         QVERIFY(QDir().mkpath(path));
-    else if (!bytes.isEmpty())
+    } else if (bytes == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    } else if (bytes == "huge") {
+        QFile huge(path);  // sparse: no disk space taken
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(qint64(3) << 30));
+    } else if (bytes.startsWith('/')) {
+        path = QString::fromLatin1(bytes);
+    } else if (!bytes.isEmpty()) {
         QVERIFY(WorkDir::writeFile(path, bytes));
+    }
+    // Should the reader open a FIFO and wait for a writer, this one comes
+    // after 10 s and the test fails instead of hanging.
+    std::atomic<bool> done{false}, rescued{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 100 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!done && bytes == "fifo") {
+            rescued = true;
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    });
     SkinArchiveFile archive;
-    QVERIFY(!archive.open(path));
+    const bool opened = archive.open(path);
+    done = true;
+    watchdog.join();
+    QVERIFY(!rescued);
+    QVERIFY(!opened);
     QCOMPARE(archive.errorString(), "Cannot open '" + path + "': " + reason);
 }
 

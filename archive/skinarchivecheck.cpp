@@ -593,11 +593,12 @@ QList<Finding> SkinArchiveCheck::runFile(const QString& path, Options options)
     ArchiveContents contents;
     QString error;
     if (!ArchiveContents::load(path, &contents, &error))
-        return unopened(error, contents.head);
+        return unopened(error, contents.head, contents.archiveName);
     return run(contents, options);
 }
 
-QList<Finding> SkinArchiveCheck::unopened(const QString& error, const QByteArray& head)
+QList<Finding> SkinArchiveCheck::unopened(const QString& error, const QByteArray& head,
+                                          const QString& archiveName)
 {
     QList<Finding> findings;
     if (head.startsWith(QByteArray("7z\xbc\xaf\x27\x1c", 6)))
@@ -609,8 +610,8 @@ QList<Finding> SkinArchiveCheck::unopened(const QString& error, const QByteArray
     else if (head.startsWith(QByteArray("PK\x03\x04", 4)))
         add(&findings, QString(), Severity::Dropped, 39,
             QStringLiteral("The ZIP archive is cut off or damaged: %1").arg(error),
-            QStringLiteral("The game prints \"NAME: ZIP file corrupt!\" and does not load it; "
-                           "the skin is missing."));
+            quotedMessage(QStringLiteral("%1: ZIP file corrupt!").arg(archiveName))
+                + QStringLiteral("; the game does not load it, and the skin is missing."));
     else
         add(&findings, QString(), Severity::Dropped, 1,
             QStringLiteral("Not a ZIP archive the game can read: %1").arg(error),

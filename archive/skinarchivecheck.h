@@ -72,7 +72,8 @@ public:
     static QList<Finding> runFile(const QString& path, Options options = {});
     // The finding for a file that is not opened at all; `error` says why
     // ("Cannot open '<path>': <reason>").
-    static QList<Finding> unopened(const QString& error, const QByteArray& head = {});
+    static QList<Finding> unopened(const QString& error, const QByteArray& head = {},
+                                   const QString& archiveName = {});
 
     // The 47 names of the status bar's face pictures for a face of 3
     // characters, level digit filled in.

@@ -530,6 +530,13 @@ void TestSkinArchiveCheck::gameMessages()
                            "FCEST00 is defined with null x-scale\""),
              qPrintable(more));
     QVERIFY2(more.contains("\"Bad format for skin 1: sprite\""), qPrintable(more));
+
+    files = soundSkin();
+    files["TEXTURES.txt"] = {"\xef\xbb\xbf" + textures()};
+    const QString marked = details(SkinArchiveCheck::run(contentsOf(files)));
+    QVERIFY2(marked.contains("\"Script error, \"blues-skin.pk3:textures.txt\" line 1:\nTexture "
+                             "definition expected, found '\\ufeffgraphic'\""),
+             qPrintable(marked));
 }
 
 // clang-format off
@@ -762,7 +769,7 @@ void TestSkinArchiveCheck::archiveFormats_data()
         << QByteArray("7z\xbc\xaf\x27\x1c\x00\x04", 8) + QByteArray(200, '\x11') << "fatal 39 "
         << "cannot unpack LZMA2";
     QTest::newRow("cut off") << whole.left(whole.size() / 2) << "dropped 39 "
-                             << "\"NAME: ZIP file corrupt!\"";
+                             << "\"blues-skin.pk3: ZIP file corrupt!\"";
     QTest::newRow("no archive") << QByteArray("MZ\x90\x00 a program") << "dropped 1 "
                                 << "does not load it as an archive";
     QTest::newRow("a comment is fine") << [&] {

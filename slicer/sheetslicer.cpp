@@ -2,6 +2,7 @@
 #include "slicer/sheetslicer.h"
 
 #include "skin/messagetext.h"
+#include "skin/regularfile.h"
 #include "slicer/pngreader.h"
 #include "slicer/scratchpng.h"
 #include "slicer/segmentation.h"
@@ -89,12 +90,17 @@ SliceResult slice(const QString& sheetPath, const QString& scratchDir, WorkProgr
             QStringLiteral("Opening %1 was cancelled.").arg(messagetext::quoted(sheetPath));
         return result;
     };
+    QString reason;
+    // A FIFO would hold the open below for good, waiting for a writer.
+    if (!regularfile::check(sheetPath, &reason)) {
+        result.error = messagetext::cannotOpen(sheetPath, reason);
+        return result;
+    }
     const bool writes = !scratchDir.isEmpty();
     if (writes && !QDir().mkpath(scratchDir)) {
         result.error = messagetext::cannotCreateFolder(scratchDir);
         return result;
     }
-    QString reason;
     WorkProgress::begin(progress, QStringLiteral("Decoding the spritesheet"), 0);
     QImage sheet = pngreader::readRgba(sheetPath, &reason);
     if (sheet.isNull()) {

@@ -492,8 +492,9 @@ void TestPackTool::descriptionThatIsNoFile()
     for (const QString& name : QStringList{"skin.json", "folder.json"}) {
         const ToolRun run = pack({name, "--out", "out"});
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.err, QStringLiteral("morvadel-pack: Cannot open '%1': it is not a regular file.\n")
-                              .arg(name));
+        QCOMPARE(run.err,
+                 QStringLiteral("morvadel-pack: Cannot open '%1': it is not a regular file.\n")
+                     .arg(name));
     }
     QVERIFY(!QFileInfo::exists("out"));
 }

@@ -11,6 +11,7 @@
 #include "archive/texturesreader.h"
 #include "project/scratchwriter.h"
 #include "skin/messagetext.h"
+#include "skin/regularfile.h"
 #include "skin/skinproject.h"
 #include "skin/spritelayout.h"
 #include "skin/spritelumpname.h"
@@ -72,6 +73,11 @@ public:
 
     bool run()
     {
+        QString reason;
+        // Tested first: the archive is opened twice, and a FIFO would hold
+        // the second open for good.
+        if (!regularfile::check(archivePath_, &reason))
+            return fail(messagetext::cannotOpen(archivePath_, reason));
         if (!zip_.open(archivePath_))
             return fail(zip_.errorString());
         sortEntries();

@@ -4,6 +4,7 @@
 #include "skin/messagetext.h"
 #include "skin/regularfile.h"
 #include "slicer/pngreader.h"
+#include "slicer/scratchfolder.h"
 #include "slicer/scratchpng.h"
 #include "slicer/segmentation.h"
 
@@ -29,6 +30,7 @@ QString writeScratch(const QImage& image, const QString& path,
                      const scratchpng::RowFilter& filter = scratchpng::RowFilter())
 {
     QString reason;
+    scratchfolder::noteWritten(path);
     if (scratchpng::write(image, path, &reason, filter))
         return QString();
     return cannotWrite(path, reason);
@@ -215,6 +217,7 @@ QImage crop(const QImage& bordered, const UnderOutlines& under, const Box& box)
 bool writePiece(const QImage& piece, const QString& path, QString* error)
 {
     QString reason;
+    scratchfolder::noteWritten(path);
     if (scratchpng::write(piece.convertToFormat(QImage::Format_RGBA8888), path, &reason, {},
                           scratchpng::Deflate::Reproducible))
         return true;

@@ -312,6 +312,12 @@ void TestProjectWindow::openErrors_data()
     QTest::newRow("bad sprite") << QByteArray(R"({"sprites": {"A0": {"standing": 3}}})")
                                 << "sprites.A0.standing: expected a string";
     QTest::newRow("missing file") << QByteArray() << "No such file or directory";
+    // The form would cut it and show the project changed at once.
+    QTest::newRow("sprite name longer than its field") << QByteArray(R"({"spriteName": "BLS7X"})")
+                                                       << "spriteName: longer than 4 characters";
+    QTest::newRow("author name longer than its field")
+        << "{\"authorName\": \"" + QByteArray(1 << 20, 'a') + "\"}"
+        << "authorName: longer than 32767 characters";
 }
 // clang-format on
 

@@ -363,6 +363,9 @@ void TestPackTool::outcomes_data()
     QTest::newRow("missing base assets")
         << json("") << QStringList{"--base-assets", "nowhere"} << 1
         << "morvadel-pack: Cannot open 'nowhere/BLS7A1.png'\n" << QStringList{};
+    QTest::newRow("sprite name longer than the window's field")
+        << QByteArray(R"({"displayName": "Blues", "spriteName": "BLS7X"})") << QStringList{} << 1
+        << "morvadel-pack: skin.json: spriteName: longer than 4 characters\n" << QStringList{};
     QTest::newRow("description error")
         << json(R"("rotations": 3)") << QStringList{} << 1
         << "morvadel-pack: skin.json: rotations: expected 1, 5 or 8\n" << QStringList{};

@@ -13,6 +13,7 @@
 #include "tests/support/toolrun.h"
 #include "tests/support/workdir.h"
 #include "tests/support/zipcontents.h"
+#include "tests/support/zipedit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -49,6 +50,8 @@ private slots:
     void saveAsIntoFilesFolder();
     void openNotRegularFile_data();
     void openNotRegularFile();
+    void textFieldsTakeNoControlCharacters();
+    void archiveReadAsTheGameSavesWhole();
 
 private:
     QTemporaryDir settingsDir_;
@@ -694,6 +697,81 @@ void TestProjectWindow::openNotRegularFile()
     writer.waitForFinished();
     QCOMPARE(dialogs.boxes(), QStringList{expected});
     QCOMPARE(w.windowFilePath(), QString());
+}
+
+// What the form holds is saved as a project that opens again: a control
+// character pasted into a text field is not taken.
+void TestProjectWindow::textFieldsTakeNoControlCharacters()
+{
+    WorkDir dir;
+    MainWindow w;
+    ScriptedDialogs dialogs;
+    for (QLineEdit* field : {w.skinAuthorName, w.skinDisplayName, w.skinSpriteName,
+                             w.skinCrouchSpriteName, w.skinClassName, w.skinMugshotSpriteName}) {
+        field->clear();
+        field->insert("AB\tC");
+        field->insert("D\x01");
+        field->insert("E\x7f");
+        QCOMPARE(field->text(), QString());
+        field->insert("FCE");
+        QCOMPARE(field->text(), QStringLiteral("FCE"));
+    }
+    dialogs.saveFileAnswers << abs("p.json");
+    w.saveProjectAction->trigger();
+    QCOMPARE(dialogs.boxes(), QStringList());
+    MainWindow again;
+    dialogs.openFileAnswers << abs("p.json");
+    again.openProjectAction->trigger();
+    QCOMPARE(dialogs.boxes(), QStringList());
+    QCOMPARE(again.skinDisplayName->text(), QStringLiteral("FCE"));
+}
+
+// An archive of the older S_SKIN form, a tab in its name and names longer
+// than the game uses: the window opens it as the game reads it, says so in
+// one box, and the project saved from it opens again as it was.
+void TestProjectWindow::archiveReadAsTheGameSavesWhole()
+{
+    WorkDir dir;
+    QVERIFY(writeInputs());
+    {
+        MainWindow w;
+        ScriptedDialogs dialogs;
+        fillFull(w);
+        processSkin(w, dialogs, "out");
+    }
+    const QString archive = abs("out/steelfox-skin.pk3");
+    QVERIFY(zipedit::remove(archive, "SKININFO.txt"));
+    QVERIFY(zipedit::put(archive, "S_SKIN",
+                         "name = \"Steel\tFox\"\nsprite = STFXQ\ncrouchsprite = STFC\n"
+                         "class = Protoman\nface = FCEX\ngender = other\n"));
+    MainWindow w;
+    ScriptedDialogs dialogs;
+    dialogs.openFileAnswers << archive;
+    w.openSkinArchiveAction->trigger();
+    QCOMPARE(dialogs.boxes().size(), 1);
+    const QString box = dialogs.boxes().first();
+    for (const QString& line :
+         {QStringLiteral("S_SKIN: the older form of SKININFO, packed again as one"),
+          QStringLiteral("S_SKIN: name: control characters, each kept as a space"),
+          QStringLiteral("S_SKIN: sprite = STFXQ: the game uses its first 4 characters"),
+          QStringLiteral("S_SKIN: face = FCEX: the game uses its first 3 characters")})
+        QVERIFY2(box.contains('\n' + line), qPrintable(box));
+    QCOMPARE(w.skinDisplayName->text(), QStringLiteral("Steel Fox"));
+    QCOMPARE(w.skinSpriteName->text(), QStringLiteral("STFX"));
+    QCOMPARE(w.skinMugshotSpriteName->text(), QStringLiteral("FCE"));
+    QCOMPARE(w.skinMugshotName->text(), QStringLiteral("[MUGSHOT1.png]"));
+    QVERIFY(!w.skinDictionary.value("A5").first.startsWith(".baseassets"));
+    QVERIFY(!w.projectModified());
+
+    dialogs.clear();
+    dialogs.saveFileAnswers << abs("proj/fox.json");
+    w.saveProjectAction->trigger();
+    MainWindow again;
+    dialogs.openFileAnswers << abs("proj/fox.json");
+    again.openProjectAction->trigger();
+    QCOMPARE(dialogs.boxes(), QStringList());
+    QVERIFY(again.skinInput() == w.skinInput());
+    QVERIFY(!again.projectModified());
 }
 
 QTEST_MAIN(TestProjectWindow)

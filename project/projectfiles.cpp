@@ -138,6 +138,14 @@ public:
             QDir().rmdir(*it);
     }
 
+    bool isCopy(const QString& path) const
+    {
+        for (const auto& copy : copies_)
+            if (copy.second == path)
+                return true;
+        return false;
+    }
+
     QStringList copiedNames() const
     {
         QStringList names;
@@ -388,6 +396,25 @@ ProjectFiles::Saved ProjectFiles::save(const SkinInput& input, const QString& js
         for (QString& path : list)
             path = save.place(path, QStringLiteral("sounds/") + skinproject::fileNameOf(path));
 
+    // A copy of the files folder that another window's save removed since
+    // this window opened the project: the JSON would name a missing file.
+    // One the project file on disk names as missing already stays named.
+    const QSet<QString> namedBefore = namedOnDisk(json, baseAssets);
+    QStringList gone;
+    for (const QString& path : namedPaths(out))
+        if (isInside(path, folder) && !save.isCopy(path) && !namedBefore.contains(path)
+            && !QFileInfo::exists(path))
+            gone << messagetext::quoted(path);
+    if (!gone.isEmpty()) {
+        gone.sort();
+        result.error = QStringLiteral("Cannot save the project as %1: another save has removed "
+                                      "files of its folder that this project names:\n%2\n"
+                                      "Please choose other files for them, or open the project "
+                                      "again.")
+                           .arg(messagetext::quoted(json), gone.join(QLatin1Char('\n')));
+        return result;
+    }
+
     // A folder the JSON cannot be written into stops the save before
     // anything is copied, with the system's reason.
     {
@@ -401,7 +428,6 @@ ProjectFiles::Saved ProjectFiles::save(const SkinInput& input, const QString& js
         save.undo();
         return result;
     }
-    const QSet<QString> namedBefore = namedOnDisk(json, baseAssets);
     QString reason;
     const QByteArray bytes = skinjson::write(out, QFileInfo(json).absolutePath(), baseAssets);
     if (!wholefile::write(json, bytes, &reason)) {

@@ -54,7 +54,10 @@ public:
     static QByteArray stampOnDisk(const QString& jsonPath);
 
     // `ownedFolders`: folders whose files the project owns. `baseAssets`:
-    // the folder of the placeholder images, written by name.
+    // the folder of the placeholder images, written by name. A project
+    // naming a copy of its files folder that is gone, and that the project
+    // file on disk does not name either (another window's save removed
+    // it), is refused: the JSON would name a missing file.
     static Saved save(const SkinInput& input, const QString& jsonPath, const QString& baseAssets,
                       const QStringList& ownedFolders);
 };

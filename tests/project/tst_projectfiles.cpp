@@ -26,6 +26,7 @@ private slots:
     void failedSave_data();
     void failedSave();
     void killedSave();
+    void copiesRemovedByAnotherSave();
     void intoFilesFolder_data();
     void intoFilesFolder();
 };
@@ -315,6 +316,43 @@ void TestProjectFiles::killedSave()
     QCOMPARE(WorkDir::readFile("proj/blues-files/.morvadel-written"),
              QByteArray("A0-standing.png\n"));
 #endif
+}
+
+// Two windows opened one project; the first saved twice, and its second save
+// removed a copy the second window still names. The second window's save
+// would name a missing file: refused, nothing written.
+void TestProjectFiles::copiesRemovedByAnotherSave()
+{
+    WorkDir dir;
+    QVERIFY(WorkDir::writePng(".tempassets/spritesheet_piece_0.png", 20, 30));
+    QVERIFY(WorkDir::writePng(".tempassets/spritesheet_piece_1.png", 5, 6));
+    QVERIFY(QDir().mkdir("proj"));
+    SkinInput in;
+    in.grid["A0"].first = ".tempassets/spritesheet_piece_0.png";
+    const ProjectFiles::Saved opened = ProjectFiles::save(in, "proj/blues.json", base, owned());
+    QVERIFY2(opened.ok, qPrintable(opened.error));
+
+    SkinInput first = opened.input;
+    first.grid["A0"].first = ".tempassets/spritesheet_piece_1.png";
+    ProjectFiles::Saved saved = ProjectFiles::save(first, "proj/blues.json", base, owned());
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    QVERIFY(QFileInfo::exists("proj/blues-files/A0-standing.png"));  // the file on disk named it
+    saved = ProjectFiles::save(saved.input, "proj/blues.json", base, owned());
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    QVERIFY(!QFileInfo::exists("proj/blues-files/A0-standing.png"));
+
+    const QStringList before = contents("proj");
+    SkinInput second = opened.input;
+    second.displayName = "Blues";
+    saved = ProjectFiles::save(second, "proj/blues.json", base, owned());
+    QVERIFY(!saved.ok);
+    QCOMPARE(saved.error, "Cannot save the project as '" + abs("proj/blues.json")
+                              + "': another save has removed files of its folder that this "
+                                "project names:\n'"
+                              + abs("proj/blues-files/A0-standing.png")
+                              + "'\nPlease choose other files for them, or open the project "
+                                "again.");
+    QCOMPARE(contents("proj"), before);
 }
 
 // clang-format off

@@ -52,6 +52,7 @@ private slots:
     void openNotRegularFile();
     void textFieldsTakeNoControlCharacters();
     void archiveReadAsTheGameSavesWhole();
+    void processSkinWithAFifo();
 
 private:
     QTemporaryDir settingsDir_;
@@ -772,6 +773,31 @@ void TestProjectWindow::archiveReadAsTheGameSavesWhole()
     QCOMPARE(dialogs.boxes(), QStringList());
     QVERIFY(again.skinInput() == w.skinInput());
     QVERIFY(!again.projectModified());
+}
+
+// A project may name a FIFO as a sound or a sprite: "Process Skin" says
+// what it is instead of waiting at its open for good, and the preview shows
+// nothing for it.
+void TestProjectWindow::processSkinWithAFifo()
+{
+    WorkDir dir;
+    QCOMPARE(::mkfifo("pipe.wav", 0644), 0);
+    QCOMPARE(::mkfifo("pipe.png", 0644), 0);
+    for (const char* place : {"sound", "sprite"}) {
+        MainWindow w;
+        ScriptedDialogs dialogs;
+        processskinform::fillValid(w);
+        const QString pipe = abs(QString(place) == "sound" ? "pipe.wav" : "pipe.png");
+        if (QString(place) == "sound")
+            w.skinLandTrueName = QStringList{pipe};
+        else
+            w.skinDictionary["A0"].first = pipe;
+        w.skinFrameChanged();
+        dialogs.directoryAnswers << dir.path();
+        processskinform::press(w);
+        QCOMPARE(dialogs.boxes(),
+                 QStringList{"critical: Cannot open '" + pipe + "': it is not a regular file."});
+    }
 }
 
 QTEST_MAIN(TestProjectWindow)

@@ -211,8 +211,10 @@ bool MainWindow::openProjectFile(const QString& path)
     {
         WaitCursor wait;
         QFile json(file);
+        QString reason;
         // Tested first: a FIFO would hold the open for good.
-        if (!regularfile::check(file, &reading.error)) {
+        if (!regularfile::check(file, &reason)) {
+            reading.error = reason;
         } else if (!json.open(QIODevice::ReadOnly)) {
             reading.error = json.errorString();
         } else {

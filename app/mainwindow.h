@@ -100,6 +100,8 @@ public:
     bool openProjectFile(const QString& path);
     bool saveProject();
     bool saveProjectAs();
+    // Save As for a project whose file another program changed: never that file.
+    bool saveProjectAsNew();
     bool saveProjectTo(const QString& path);
     void openSkinArchive();
     bool openSkinArchiveFile(const QString& path);
@@ -276,6 +278,8 @@ public:
     QString projectFilePath;
     SkinInput savedProject;
     QSharedPointer<QTemporaryDir> projectScratch;
+    // What the project file held when this window read or wrote it last.
+    QByteArray projectFileStamp;
 
     // Spritesheet row.
     QLabel* spritesheetLabel = nullptr;

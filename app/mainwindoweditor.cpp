@@ -9,6 +9,7 @@
 #include "editor/anglerules.h"
 #include "editor/framelist.h"
 #include "editor/previewscale.h"
+#include "skin/regularfile.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -244,6 +245,9 @@ QPixmap MainWindow::readPreviewImage(const QString& path)
     // Read from disk every time, past Qt's pixmap cache: the cache knows a
     // file by its path, size and modification second, so a sprite rewritten
     // at the same size within a second would still show its old pixels.
+    // A FIFO named by a project would hold the read for good.
+    if (!regularfile::check(path))
+        return QPixmap();
     QImageReader reader(path);
     return QPixmap::fromImage(reader.read());
 }

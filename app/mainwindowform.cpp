@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,6 +22,11 @@ QLineEdit* textField(int maxLength, const QString& placeholder, const QString& t
     auto* field = new QLineEdit;
     if (maxLength > 0)
         field->setMaxLength(maxLength);
+    // A tab or another control character pasted in would be saved into a
+    // project that no longer opens.
+    static const QRegularExpression noControlCharacters(
+        QStringLiteral("[^\\x{0}-\\x{1f}\\x{7f}]*"));
+    field->setValidator(new QRegularExpressionValidator(noControlCharacters, field));
     field->setPlaceholderText(placeholder);
     field->setText(text);
     return field;

@@ -9,6 +9,7 @@
 #include "app/waitcursor.h"
 #include "editor/framelist.h"
 #include "editor/spriteimport.h"
+#include "slicer/scratchfolder.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -97,6 +98,10 @@ void MainWindow::importSprites(const QStringList& paths)
         result = SpriteImport::run(
             {paths, skinSpriteName->text(), skinCrouchSpriteName->text(), scratchFolder});
     }
+    // The flipped copies are this run's files in the scratch folder.
+    for (const SpriteImport::Placement& placement : result.placements)
+        if (!paths.contains(placement.path))
+            scratchfolder::noteWritten(placement.path);
     if (!result.error.isEmpty()) {
         showError(this, result.error);
         return;

@@ -11,6 +11,7 @@
 #include "project/archiveimport.h"
 #include "project/projectfiles.h"
 #include "skin/messagetext.h"
+#include "skin/regularfile.h"
 #include "skin/skinjson.h"
 
 #include <QAction>
@@ -206,20 +207,25 @@ bool MainWindow::openProjectFile(const QString& path)
 {
     const QString file = QFileInfo(path).absoluteFilePath();
     skinjson::Reading reading;
+    QByteArray stamp;
     {
         WaitCursor wait;
         QFile json(file);
-        if (!QFileInfo(file).isFile() || !json.open(QIODevice::ReadOnly)) {
+        QString reason;
+        // Tested first: a FIFO would hold the open for good.
+        if (!regularfile::check(file, &reason)) {
+            reading.error = reason;
+        } else if (!json.open(QIODevice::ReadOnly)) {
             reading.error = json.errorString();
-            if (!QFileInfo(file).isFile())
-                reading.error = messagetext::systemReason(ENOENT);
         } else {
-            reading =
-                skinjson::read(json.readAll(), QFileInfo(file).absolutePath(), windowBaseAssets);
+            const QByteArray bytes = json.readAll();
+            reading = skinjson::read(bytes, QFileInfo(file).absolutePath(), windowBaseAssets);
+            stamp = ProjectFiles::stampOf(bytes);
         }
         if (reading.ok) {
             showSkinInput(reading.input);
             savedProject = reading.input;
+            projectFileStamp = stamp;
             projectScratch.reset();
             showProjectFile(file);
             rememberRecentProject(file);
@@ -252,6 +258,23 @@ bool MainWindow::saveProject()
     return saveProjectTo(projectFilePath);
 }
 
+bool MainWindow::saveProjectAsNew()
+{
+    QString path = Dialogs::current().getSaveFileName(this, QStringLiteral("Save Project As"),
+                                                      QString(), projectFilter);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".json");
+    // The same file again would be the overwrite the user declined.
+    if (QFileInfo(path).absoluteFilePath() == projectFilePath) {
+        showError(this, QStringLiteral("Please choose another file than %1 for the new project.")
+                            .arg(messagetext::quoted(projectFilePath)));
+        return false;
+    }
+    return saveProjectTo(path);
+}
+
 bool MainWindow::saveProjectAs()
 {
     QString suggested = projectFilePath;
@@ -269,6 +292,24 @@ bool MainWindow::saveProjectAs()
 bool MainWindow::saveProjectTo(const QString& path)
 {
     const QString file = QFileInfo(path).absoluteFilePath();
+    // Another window or program may have saved the project since: its file
+    // then names copies this window knows nothing of.
+    if (file == projectFilePath) {
+        const QByteArray onDisk = ProjectFiles::stampOnDisk(file);
+        if (!onDisk.isEmpty() && onDisk != projectFileStamp) {
+            switch (Dialogs::current().question(
+                this, QStringLiteral("Morvadel"),
+                QStringLiteral("%1 was changed by another program since this window opened or "
+                               "saved it.\nOverwrite it with this window's project? No saves "
+                               "this window's project as a new project instead.")
+                    .arg(messagetext::quoted(file)),
+                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel)) {
+            case QMessageBox::Yes: break;
+            case QMessageBox::No: return saveProjectAsNew();
+            default: return false;
+            }
+        }
+    }
     // The project owns what would otherwise vanish: picks in the scratch
     // folder, an opened archive's files, and, saved under a new name, the
     // files of the project it was.
@@ -297,6 +338,7 @@ bool MainWindow::saveProjectTo(const QString& path)
     for (int i = 0; i < skinproject::soundCategoryCount; ++i)
         *lists[i] = saved.input.sounds[size_t(i)];
     savedProject = skinInput();
+    projectFileStamp = saved.stamp;
     projectScratch.reset();
     showProjectFile(file);
     rememberRecentProject(file);

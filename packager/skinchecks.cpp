@@ -4,6 +4,7 @@
 #include "packager/pngdecode.h"
 #include "packager/textrules.h"
 #include "skin/messagetext.h"
+#include "skin/regularfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +29,12 @@ const QString forbiddenDisplayCharacters = QStringLiteral("\\/:*?\"<>|");
 
 QString cannotOpen(const QString& path)
 {
+    // A FIFO or a device is there, and is no file to read: the reason is
+    // said, where a missing file or a folder needs none.
+    QString reason;
+    if (!regularfile::check(path, &reason) && reason == messagetext::notRegularFile()
+        && !QFileInfo(path).isDir())
+        return messagetext::cannotOpen(path, reason);
     return QStringLiteral("Cannot open ") + quoted(path);
 }
 

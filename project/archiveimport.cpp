@@ -11,6 +11,7 @@
 #include "archive/texturesreader.h"
 #include "project/scratchwriter.h"
 #include "skin/messagetext.h"
+#include "skin/regularfile.h"
 #include "skin/skinproject.h"
 #include "skin/spritelayout.h"
 #include "skin/spritelumpname.h"
@@ -22,7 +23,9 @@
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
+#include <QLocale>
 #include <QSet>
+#include <QStorageInfo>
 #include <QtEndian>
 
 #include <algorithm>
@@ -65,22 +68,33 @@ bool staysInside(const QString& entryName)
 
 class Import {
 public:
-    Import(const QString& archivePath, const QString& scratch, ArchiveImport::Result* result)
-        : archivePath_(archivePath), scratch_(scratch), r_(*result)
+    Import(const QString& archivePath, const QString& scratch, qint64 limit,
+           ArchiveImport::Result* result)
+        : archivePath_(archivePath), scratch_(scratch), r_(*result),
+          limit_(limit > 0 ? limit : ArchiveImport::unpackCap)
     {
     }
 
     bool run()
     {
+        QString reason;
+        // Tested first: the archive is opened twice, and a FIFO would hold
+        // the second open for good.
+        if (!regularfile::check(archivePath_, &reason))
+            return fail(messagetext::cannotOpen(archivePath_, reason));
         if (!zip_.open(archivePath_))
             return fail(zip_.errorString());
         sortEntries();
         const Entry* skinInfo = rootLump(QStringLiteral("SKININFO"));
-        if (!skinInfo)
+        // The older form, which the game still reads: plain "key = value"
+        // lines with the same keys. Packed again, it becomes a SKININFO.
+        const Entry* sSkin = skinInfo ? nullptr : rootLump(QStringLiteral("S_SKIN"));
+        if (!skinInfo && !sSkin)
             return fail(QStringLiteral("%1 holds no SKININFO lump: it is no skin archive.")
                             .arg(messagetext::quoted(archivePath_)));
-        if (!readSkinInfo(*skinInfo) || !readReadme() || !readSprites() || !readSounds()
-            || !readMugshot())
+        limitToFreeSpace();
+        if (!(skinInfo ? readSkinInfo(*skinInfo, false) : readSkinInfo(*sSkin, true))
+            || !readReadme() || !readSprites() || !readSounds() || !readMugshot())
             return false;
         if (!writer_.finish())
             return fail(writer_.error());
@@ -143,11 +157,43 @@ private:
         return nullptr;
     }
 
+    // At most unpackCap bytes, and never more than the scratch folder's
+    // disk has free less a margin: an archive of a few megabytes may hold
+    // gigabytes of data.
+    void limitToFreeSpace()
+    {
+        const QStorageInfo disk(scratch_);
+        const qint64 free = disk.isValid() ? disk.bytesAvailable() : -1;
+        if (free >= 0)
+            limit_ = qMin(limit_, qMax<qint64>(0, free - ArchiveImport::freeSpaceMargin));
+    }
+
+    bool counted(const Entry& entry, qint64 bytes)
+    {
+        if (unpacked_ + bytes <= limit_) {
+            unpacked_ += bytes;
+            return true;
+        }
+        const QLocale c = QLocale::c();
+        return fail(
+            QStringLiteral("Cannot open %1: its files would take more than %2 unpacked "
+                           "('%3' alone takes %4), and at most %5 may be unpacked into "
+                           "%6 (%7, and never more than the free space there less %8).")
+                .arg(messagetext::quoted(archivePath_), c.formattedDataSize(unpacked_ + bytes),
+                     entry.name, c.formattedDataSize(bytes), c.formattedDataSize(limit_),
+                     messagetext::quoted(scratch_), c.formattedDataSize(ArchiveImport::unpackCap),
+                     c.formattedDataSize(ArchiveImport::freeSpaceMargin)));
+    }
+
     bool read(const Entry& entry, QByteArray* bytes)
     {
         QString error;
+        if (!counted(entry, qint64(entry.size)))
+            return false;
         if (!zip_.read(entry.index, bytes, &error))
             return fail(error);
+        // The listed size is the archive's word; the data counts.
+        unpacked_ += qint64(bytes->size()) - qint64(entry.size);
         return true;
     }
 
@@ -193,12 +239,51 @@ private:
         return true;
     }
 
-    bool readSkinInfo(const Entry& entry)
+    // A text as the form and a project file hold it: each control
+    // character (a tab, a line break) a space, said in the box.
+    QString cleaned(const QString& text, const QString& part)
+    {
+        QString clean = text;
+        for (QChar& c : clean)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                c = QLatin1Char(' ');
+        if (clean != text)
+            r_.leftOut << QStringLiteral("%1: control characters, each kept as a space").arg(part);
+        return clean;
+    }
+
+    // The first `length` characters, as the game uses them.
+    QString cut(const QString& value, int length, const QString& part)
+    {
+        if (value.size() <= length)
+            return value;
+        r_.leftOut << QStringLiteral("%1 = %2: the game uses its first %3 characters")
+                          .arg(part, value)
+                          .arg(length);
+        return value.left(length);
+    }
+
+    // The name of the lump after `entry` in the game's order of the
+    // archive's lumps, by full path: an S_SKIN's sprite name when it gives
+    // none.
+    QString nextLumpName(const Entry& entry)
+    {
+        QStringList names;
+        for (const Entry& other : zip_.entries())
+            if (!other.directory)
+                names << other.name.toLower();
+        std::sort(names.begin(), names.end());
+        const int at = names.indexOf(entry.name.toLower());
+        return at >= 0 && at + 1 < names.size() ? shortName(names.at(at + 1)) : QString();
+    }
+
+    bool readSkinInfo(const Entry& entry, bool sSkin)
     {
         QByteArray text;
         if (!read(entry, &text))
             return false;
-        const SkinInfoReader::Reading reading = SkinInfoReader::readSkinInfo(text);
+        const SkinInfoReader::Reading reading =
+            sSkin ? SkinInfoReader::readSSkin(text) : SkinInfoReader::readSkinInfo(text);
         if (!problems(entry, reading.problems))
             return false;
         if (reading.skins.isEmpty())
@@ -215,15 +300,26 @@ private:
         if (reading.skins.size() > 1)
             r_.leftOut << QStringLiteral("%1: the skins after the first").arg(entry.name);
         SkinInput& in = r_.input;
-        in.displayName = skin.name.left(skinproject::displayNameLimit);
-        if (skin.name.size() > skinproject::displayNameLimit)
+        if (sSkin)
+            r_.leftOut << QStringLiteral("%1: the older form of SKININFO, packed again as one")
+                              .arg(entry.name);
+        const QString name = cleaned(skin.name, entry.name + QStringLiteral(": name"));
+        in.displayName = name.left(skinproject::displayNameLimit);
+        if (name.size() > skinproject::displayNameLimit)
             r_.leftOut << QStringLiteral("%1: name = %2: the form keeps its first %3 characters")
-                              .arg(entry.name, skin.name)
+                              .arg(entry.name, name)
                               .arg(skinproject::displayNameLimit);
-        in.spriteName = skin.sprite;
-        in.crouchSpriteName = skin.crouchSprite;
-        in.className = skin.className;
-        in.mugshotSpriteName = skin.face;
+        QString sprite = skin.sprite;
+        if (sSkin && !skin.hasSprite)
+            sprite = nextLumpName(entry).left(4);
+        in.spriteName = cut(cleaned(sprite, entry.name + QStringLiteral(": sprite")), 4,
+                            entry.name + QStringLiteral(": sprite"));
+        in.crouchSpriteName =
+            cut(cleaned(skin.crouchSprite, entry.name + QStringLiteral(": crouchsprite")), 4,
+                entry.name + QStringLiteral(": crouchsprite"));
+        in.className = cleaned(skin.className, entry.name + QStringLiteral(": class"));
+        in.mugshotSpriteName = cut(cleaned(skin.face, entry.name + QStringLiteral(": face")), 3,
+                                   entry.name + QStringLiteral(": face"));
         // As the game reads it: anything it does not know is male.
         const QString gender = skin.gender.toLower();
         in.genderWord = gender == QLatin1String("female") || gender == QLatin1String("1")
@@ -251,7 +347,8 @@ private:
             if (line.endsWith('\r'))
                 line.chop(1);
             if (line.startsWith("Skin author: ")) {
-                r_.input.authorName = QString::fromUtf8(line.mid(13));
+                r_.input.authorName = cleaned(QString::fromUtf8(line.mid(13)),
+                                              readme->name + QStringLiteral(": Skin author"));
                 break;
             }
         }
@@ -323,7 +420,7 @@ private:
                         // Decoded, mirrored and encoded on a writing thread:
                         // a five-angle skin has hundreds of these.
                         const QString flipped = path.left(path.size() - 4) + "-flipped.png";
-                        if (!settle(flipped))
+                        if (!settle(flipped) || !counted(entry, bytes[fill.source].size()))
                             return false;
                         writer_.writeMirrored(flipped, bytes[fill.source],
                                               lumpErrorText(entry, messagetext::notPngImage()));
@@ -424,8 +521,8 @@ private:
                                   .arg(player.command, player.sound);
                 continue;
             }
-            if (targets[category].isEmpty())
-                targets[category] = player.target.toLower();
+            // Of two for one sound the game keeps the last.
+            targets[category] = player.target.toLower();
         }
         for (const auto& alias : info.aliases)
             r_.leftOut << QStringLiteral("%1 line %2: $alias %3")
@@ -521,14 +618,17 @@ private:
     QHash<QString, QString> extracted_;  // entry name -> its scratch copy
     QSet<QString> queued_;               // scratch files written or on their way
     ScratchWriter writer_;
+    qint64 limit_;         // of unpacked_
+    qint64 unpacked_ = 0;  // bytes read for the scratch folder so far
 };
 
 }  // namespace
 
-ArchiveImport::Result ArchiveImport::open(const QString& archivePath, const QString& scratchFolder)
+ArchiveImport::Result ArchiveImport::open(const QString& archivePath, const QString& scratchFolder,
+                                          qint64 limit)
 {
     Result result;
-    Import(archivePath, scratchFolder, &result).run();
+    Import(archivePath, scratchFolder, limit, &result).run();
     if (!result.ok)
         result.leftOut.clear();
     return result;

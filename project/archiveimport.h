@@ -28,5 +28,12 @@ public:
         QStringList leftOut;
     };
 
-    static Result open(const QString& archivePath, const QString& scratchFolder);
+    // What may be unpacked into the scratch folder at most: unpackCap, and
+    // never more than its disk's free space less freeSpaceMargin. An
+    // archive that needs more is refused with the sizes. `limit` (when
+    // above 0) takes unpackCap's place.
+    static constexpr qint64 unpackCap = qint64(1) << 30;
+    static constexpr qint64 freeSpaceMargin = qint64(256) << 20;
+
+    static Result open(const QString& archivePath, const QString& scratchFolder, qint64 limit = 0);
 };

@@ -4,9 +4,12 @@
 
 #include "packager/filecopy.h"
 #include "skin/messagetext.h"
+#include "skin/regularfile.h"
 #include "skin/skinjson.h"
 #include "skin/wholefile.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +29,21 @@ bool isInside(const QString& absolutePath, const QString& folder)
 QString absolute(const QString& path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QStringList readWrittenList(const QString& path)
+{
+    QFile file(path);
+    if (!regularfile::check(path) || !file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool writeWrittenList(const QString& path, const QStringList& names, QString* reason)
+{
+    if (names.isEmpty())
+        return QFile::remove(path) || !QFileInfo::exists(path);
+    return wholefile::write(path, names.join(QLatin1Char('\n')).toUtf8() + '\n', reason);
 }
 
 // One save in progress: what it copied and created, to take back on failure.
@@ -62,6 +80,31 @@ public:
         return target;
     }
 
+    // Every copy is named in the folder's list before it is made: a save
+    // killed halfway leaves no copy that a later save does not know to
+    // remove.
+    bool listCopies(QString* error)
+    {
+        if (copies_.isEmpty())
+            return true;
+        if (!makeFolder(filesFolder_, error))
+            return false;
+        const QString listPath = filesFolder_ + QLatin1Char('/') + ProjectFiles::writtenListName;
+        listBefore_ = readWrittenList(listPath);
+        listTimeBefore_ = QFileInfo(listPath).lastModified();
+        QStringList names = listBefore_;
+        for (const auto& copy : qAsConst(copies_))
+            names << QDir(filesFolder_).relativeFilePath(copy.second);
+        names.removeDuplicates();
+        QString reason;
+        if (!writeWrittenList(listPath, names, &reason)) {
+            *error = messagetext::cannotWrite(listPath, reason);
+            return false;
+        }
+        listWritten_ = true;
+        return true;
+    }
+
     bool copyAll(QString* error)
     {
         QByteArray buffer(copyChunk, Qt::Uninitialized);
@@ -81,8 +124,26 @@ public:
     {
         for (const QString& file : copied_)
             QFile::remove(file);
+        if (listWritten_) {
+            // As it was, its time too: nothing tells the save was tried.
+            const QString listPath =
+                filesFolder_ + QLatin1Char('/') + ProjectFiles::writtenListName;
+            QString ignored;
+            QFile list(listPath);
+            if (writeWrittenList(listPath, listBefore_, &ignored) && !listBefore_.isEmpty()
+                && list.open(QIODevice::Append))
+                list.setFileTime(listTimeBefore_, QFileDevice::FileModificationTime);
+        }
         for (auto it = createdFolders_.crbegin(); it != createdFolders_.crend(); ++it)
             QDir().rmdir(*it);
+    }
+
+    bool isCopy(const QString& path) const
+    {
+        for (const auto& copy : copies_)
+            if (copy.second == path)
+                return true;
+        return false;
     }
 
     QStringList copiedNames() const
@@ -102,6 +163,12 @@ private:
                      QString* error)
     {
         QFile in(source);
+        QString reason;
+        // A FIFO would hold the open for good.
+        if (!regularfile::check(source, &reason)) {
+            *error = messagetext::cannotRead(source, reason);
+            return false;
+        }
         if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
             *error = messagetext::cannotRead(source, in.errorString());
             return false;
@@ -183,15 +250,10 @@ private:
     QStringList createdFolders_;
     QSet<QString> knownFolders_;
     QSet<QString> taken_;  // names given in this save, lower case
+    QStringList listBefore_;
+    QDateTime listTimeBefore_;
+    bool listWritten_ = false;
 };
-
-QStringList readWrittenList(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 
 // Every path of the project, for the files folder's tidy-up.
 QSet<QString> namedPaths(const SkinInput& in)
@@ -205,13 +267,31 @@ QSet<QString> namedPaths(const SkinInput& in)
     return named;
 }
 
-// After the new JSON is in place: files this program wrote that the project
-// no longer names go, with the folders that held only them.
-void tidyUp(const QString& filesFolder, const QStringList& copied, const SkinInput& saved)
+// The paths the project file at `jsonPath` names as it is on disk now; none
+// when it is not there or does not read.
+QSet<QString> namedOnDisk(const QString& jsonPath, const QString& baseAssets)
+{
+    QFile file(jsonPath);
+    if (!regularfile::check(jsonPath) || !file.open(QIODevice::ReadOnly))
+        return {};
+    const skinjson::Reading reading =
+        skinjson::read(file.readAll(), QFileInfo(jsonPath).absolutePath(), baseAssets);
+    QSet<QString> named;
+    for (const skinjson::PathPlace& given : reading.paths)
+        named << absolute(given.path);
+    return named;
+}
+
+// After the new JSON is in place: files this program wrote that neither it
+// nor the project file it replaced names go, with the folders that held
+// only them. The file replaced may have been another window's: what it
+// names stays until a save that follows it no longer names it.
+void tidyUp(const QString& filesFolder, const QStringList& copied, const SkinInput& saved,
+            const QSet<QString>& namedBefore)
 {
     const QDir folder(filesFolder);
     const QString listPath = folder.filePath(ProjectFiles::writtenListName);
-    const QSet<QString> named = namedPaths(saved);
+    const QSet<QString> named = namedPaths(saved) + namedBefore;
     QStringList written;
     QStringList candidates = readWrittenList(listPath) + copied;
     candidates.removeDuplicates();
@@ -240,10 +320,42 @@ void tidyUp(const QString& filesFolder, const QStringList& copied, const SkinInp
         return;
     // Losing the list costs only a tidy-up later; the save itself is done.
     QString ignored;
-    wholefile::write(listPath, written.join(QLatin1Char('\n')).toUtf8() + '\n', &ignored);
+    writeWrittenList(listPath, written, &ignored);
 }
 
 }  // namespace
+
+QByteArray ProjectFiles::stampOf(const QByteArray& json)
+{
+    return QCryptographicHash::hash(json, QCryptographicHash::Sha256);
+}
+
+QByteArray ProjectFiles::stampOnDisk(const QString& jsonPath)
+{
+    QFile file(jsonPath);
+    if (!regularfile::check(jsonPath) || !file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return stampOf(file.readAll());
+}
+
+QString ProjectFiles::filesFolderHolding(const QString& path)
+{
+    // Through links, as the file system resolves them.
+    QString folder = QFileInfo(absolute(path)).absolutePath();
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    if (!real.isEmpty())
+        folder = real;
+    const QString suffix = QStringLiteral("-files");
+    for (; folder.size() > 1; folder = QFileInfo(folder).absolutePath()) {
+        if (!folder.endsWith(suffix))
+            continue;
+        if (QFileInfo::exists(folder + QLatin1Char('/') + writtenListName)
+            || QFileInfo(folder.left(folder.size() - suffix.size()) + QStringLiteral(".json"))
+                   .isFile())
+            return folder;
+    }
+    return QString();
+}
 
 QString ProjectFiles::filesFolder(const QString& jsonPath)
 {
@@ -258,6 +370,17 @@ ProjectFiles::Saved ProjectFiles::save(const SkinInput& input, const QString& js
     Saved result;
     const QString json = absolute(jsonPath);
     const QString folder = filesFolder(json);
+    // The JSON would replace one of the files a project names, and the copies
+    // would go into a folder inside that project's own.
+    const QString holding = filesFolderHolding(json);
+    if (!holding.isEmpty()) {
+        result.error = QStringLiteral("Cannot save the project as %1: the folder %2 holds the "
+                                      "files of a skin project, which saving there would "
+                                      "replace or leave behind. Please choose a place outside "
+                                      "it.")
+                           .arg(messagetext::quoted(json), messagetext::quoted(holding));
+        return result;
+    }
     Save save(folder, baseAssets, ownedFolders);
 
     SkinInput& out = result.input;
@@ -273,6 +396,25 @@ ProjectFiles::Saved ProjectFiles::save(const SkinInput& input, const QString& js
         for (QString& path : list)
             path = save.place(path, QStringLiteral("sounds/") + skinproject::fileNameOf(path));
 
+    // A copy of the files folder that another window's save removed since
+    // this window opened the project: the JSON would name a missing file.
+    // One the project file on disk names as missing already stays named.
+    const QSet<QString> namedBefore = namedOnDisk(json, baseAssets);
+    QStringList gone;
+    for (const QString& path : namedPaths(out))
+        if (isInside(path, folder) && !save.isCopy(path) && !namedBefore.contains(path)
+            && !QFileInfo::exists(path))
+            gone << messagetext::quoted(path);
+    if (!gone.isEmpty()) {
+        gone.sort();
+        result.error = QStringLiteral("Cannot save the project as %1: another save has removed "
+                                      "files of its folder that this project names:\n%2\n"
+                                      "Please choose other files for them, or open the project "
+                                      "again.")
+                           .arg(messagetext::quoted(json), gone.join(QLatin1Char('\n')));
+        return result;
+    }
+
     // A folder the JSON cannot be written into stops the save before
     // anything is copied, with the system's reason.
     {
@@ -282,18 +424,19 @@ ProjectFiles::Saved ProjectFiles::save(const SkinInput& input, const QString& js
             return result;
         }
     }
-    if (!save.copyAll(&result.error)) {
+    if (!save.listCopies(&result.error) || !save.copyAll(&result.error)) {
         save.undo();
         return result;
     }
     QString reason;
-    if (!wholefile::write(json, skinjson::write(out, QFileInfo(json).absolutePath(), baseAssets),
-                          &reason)) {
+    const QByteArray bytes = skinjson::write(out, QFileInfo(json).absolutePath(), baseAssets);
+    if (!wholefile::write(json, bytes, &reason)) {
         save.undo();
         result.error = messagetext::cannotWrite(json, reason);
         return result;
     }
-    tidyUp(folder, save.copiedNames(), out);
+    tidyUp(folder, save.copiedNames(), out, namedBefore);
+    result.stamp = stampOf(bytes);
     result.ok = true;
     return result;
 }

@@ -226,6 +226,18 @@ bool readSounds(Context& c, const QJsonValue& value)
     return true;
 }
 
+// The most characters the form's field of a text takes.
+int textLimit(const QString& key)
+{
+    if (key == QLatin1String("displayName"))
+        return skinproject::displayNameLimit;
+    if (key == QLatin1String("spriteName") || key == QLatin1String("crouchSpriteName"))
+        return 4;
+    if (key == QLatin1String("mugshotSpriteName"))
+        return 3;
+    return 32767;  // a line edit's own limit
+}
+
 bool readMember(Context& c, const QString& key, const QJsonValue& value)
 {
     SkinInput& in = c.reading->input;
@@ -239,11 +251,11 @@ bool readMember(Context& c, const QString& key, const QJsonValue& value)
             continue;
         if (!readText(c, value, key, text.second))
             return false;
-        if (key == QLatin1String("displayName")
-            && text.second->size() > skinproject::displayNameLimit)
-            return fail(
-                c, key,
-                QStringLiteral("longer than %1 characters").arg(skinproject::displayNameLimit));
+        // As long as the form's field holds: a longer text would be cut
+        // there without a word, and the project shown as changed at once.
+        const int limit = textLimit(key);
+        if (text.second->size() > limit)
+            return fail(c, key, QStringLiteral("longer than %1 characters").arg(limit));
         return true;
     }
     if (key == QLatin1String("mugshot")) {

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <mutex>
 
 namespace scratchfolder {
 
@@ -25,16 +28,51 @@ bool isSlicerFile(const QString& name)
     return piece.match(name).hasMatch();
 }
 
+namespace {
+
+QString absolute(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// The files noted, absolute, as written: the folder's link is not followed.
+struct Written {
+    std::mutex mutex;
+    QSet<QString> paths;
+};
+
+Written& written()
+{
+    static Written list;
+    return list;
+}
+
+}  // namespace
+
+void noteWritten(const QString& path)
+{
+    Written& list = written();
+    const std::lock_guard<std::mutex> lock(list.mutex);
+    list.paths.insert(absolute(path));
+}
+
 void empty(const QString& folder)
 {
     const QDir scratch(folder);
     if (!scratch.exists())
         return;
     const bool usersFolder = QFileInfo(folder).isSymLink();
+    QSet<QString> ours;
+    {
+        Written& list = written();
+        const std::lock_guard<std::mutex> lock(list.mutex);
+        ours = list.paths;
+    }
+    const QString prefix = absolute(folder) + QLatin1Char('/');
     const QStringList names =
         scratch.entryList({QStringLiteral("*")}, QDir::Files | QDir::System, QDir::Name);
     for (const QString& name : names)
-        if (!usersFolder || isSlicerFile(name))
+        if (!usersFolder || ours.contains(prefix + name))
             QFile::remove(scratch.filePath(name));
 }
 

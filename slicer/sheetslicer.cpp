@@ -2,7 +2,9 @@
 #include "slicer/sheetslicer.h"
 
 #include "skin/messagetext.h"
+#include "skin/regularfile.h"
 #include "slicer/pngreader.h"
+#include "slicer/scratchfolder.h"
 #include "slicer/scratchpng.h"
 #include "slicer/segmentation.h"
 
@@ -28,6 +30,7 @@ QString writeScratch(const QImage& image, const QString& path,
                      const scratchpng::RowFilter& filter = scratchpng::RowFilter())
 {
     QString reason;
+    scratchfolder::noteWritten(path);
     if (scratchpng::write(image, path, &reason, filter))
         return QString();
     return cannotWrite(path, reason);
@@ -89,12 +92,17 @@ SliceResult slice(const QString& sheetPath, const QString& scratchDir, WorkProgr
             QStringLiteral("Opening %1 was cancelled.").arg(messagetext::quoted(sheetPath));
         return result;
     };
+    QString reason;
+    // A FIFO would hold the open below for good, waiting for a writer.
+    if (!regularfile::check(sheetPath, &reason)) {
+        result.error = messagetext::cannotOpen(sheetPath, reason);
+        return result;
+    }
     const bool writes = !scratchDir.isEmpty();
     if (writes && !QDir().mkpath(scratchDir)) {
         result.error = messagetext::cannotCreateFolder(scratchDir);
         return result;
     }
-    QString reason;
     WorkProgress::begin(progress, QStringLiteral("Decoding the spritesheet"), 0);
     QImage sheet = pngreader::readRgba(sheetPath, &reason);
     if (sheet.isNull()) {
@@ -209,6 +217,7 @@ QImage crop(const QImage& bordered, const UnderOutlines& under, const Box& box)
 bool writePiece(const QImage& piece, const QString& path, QString* error)
 {
     QString reason;
+    scratchfolder::noteWritten(path);
     if (scratchpng::write(piece.convertToFormat(QImage::Format_RGBA8888), path, &reason, {},
                           scratchpng::Deflate::Reproducible))
         return true;

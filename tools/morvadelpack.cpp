@@ -10,6 +10,7 @@
 #include "tools/toolcommandline.h"
 
 #include "skin/messagetext.h"
+#include "skin/regularfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,6 +60,16 @@ int pack(const QString& jsonPath, const QString& nameProblem, const QString& out
     if (!reading.ok) {
         printError(jsonPath + QStringLiteral(": ") + reading.error);
         return failure;
+    }
+    // A FIFO or a device named as a sprite, sound or mugshot would stop the
+    // packager at its first read for good; a missing file is the checks'.
+    for (const skinjson::PathPlace& given : reading.paths) {
+        QString reason;
+        if (!regularfile::check(given.path, &reason) && reason == messagetext::notRegularFile()) {
+            printError(jsonPath + QStringLiteral(": ") + given.place + QStringLiteral(": ")
+                       + messagetext::cannotOpen(given.path, reason));
+            return failure;
+        }
     }
 
     ToolCheckReporter reporter(ignoreWarnings, [&](const QString& text) {

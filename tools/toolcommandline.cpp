@@ -2,6 +2,7 @@
 #include "tools/toolcommandline.h"
 
 #include "skin/messagetext.h"
+#include "skin/regularfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -93,19 +94,27 @@ bool parse(QCommandLineParser& parser, const QStringList& arguments, int positio
             return false;
         }
     }
+    // An empty name is no file: made absolute it would be the working
+    // folder, and a folder made from it the file system's root.
+    for (const QString& positional : parser.positionalArguments()) {
+        if (positional.isEmpty()) {
+            *exitCode = usageError(QStringLiteral("Empty path argument."));
+            return false;
+        }
+    }
+    for (const QString& option : parser.optionNames()) {
+        if (parser.values(option).contains(QString())) {
+            *exitCode = usageError(QStringLiteral("Empty value after '--%1'.").arg(option));
+            return false;
+        }
+    }
     return true;
 }
 
 QString inputFileProblem(const QString& path)
 {
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return messagetext::systemReason(errno);
-    if (S_ISDIR(st.st_mode))
-        return messagetext::systemReason(EISDIR);
-    if (!S_ISREG(st.st_mode))
-        return QStringLiteral("not a regular file");
-    return QString();
+    QString reason;
+    return regularfile::check(path, &reason) ? QString() : reason;
 }
 
 QString undecodableName(int argc, char** argv, const QString& argument)

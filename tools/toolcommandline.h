@@ -21,16 +21,16 @@ void setUp(const QString& name);
 
 // Parses `arguments` with `parser`, which already holds the tool's own
 // options, and checks that exactly `positionals` positional arguments and
-// every option in `required` were given. Prints the help or the version and
-// sets *exitCode to success when asked for them; prints the problem and
-// sets *exitCode to failure when the command line is wrong. True when the
-// tool should run.
+// every option in `required` were given, and that no argument or option
+// value is empty. Prints the help or the version and sets *exitCode to
+// success when asked for them; prints the problem and sets *exitCode to
+// failure when the command line is wrong. True when the tool should run.
 bool parse(QCommandLineParser& parser, const QStringList& arguments, int positionals,
            const QStringList& required, int* exitCode);
 
-// Why `path` cannot serve as an input file, in the system's words ("No such
-// file or directory", "Is a directory"); empty when it names a regular file
-// (following links).
+// Why `path` cannot serve as an input file: the system's words ("No such
+// file or directory") or "it is not a regular file" for a folder, a FIFO or
+// a device; empty when it names a regular file (following links).
 QString inputFileProblem(const QString& path);
 
 // Empty when the command-line argument `argument` came in bytes that the

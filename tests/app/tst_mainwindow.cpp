@@ -217,23 +217,32 @@ void TestMainWindow::closeWithoutScratchFolder()
 }
 
 // `ln -s ~/Pictures .tempassets`: the folder is the user's, and closing
-// takes away only what the slicer wrote there.
+// takes away only what this run wrote there, never a file of the user's for
+// its name alone (here two named as pieces are).
 void TestMainWindow::closeLeavesTheFilesOfALinkedFolder()
 {
     WorkDir dir(true, false);
     QTemporaryDir pictures;
-    const QStringList usersFiles{"holiday.png", "notes.txt", "spritesheet_drawn.png.bak",
-                                 "spritesheet_piece_01.png"};
+    const QStringList usersFiles{"holiday.png", "spritesheet_drawn.png.bak",
+                                 "spritesheet_piece_0.png", "spritesheet_piece_7.png"};
     for (const QString& name : usersFiles)
         QVERIFY(WorkDir::writeFile(pictures.filePath(name), "the user's " + name.toUtf8()));
-    for (const char* name :
-         {"spritesheet_transparent.png", "spritesheet_drawn.png", "spritesheet_bordered.png",
-          "spritesheet_piece_0.png", "spritesheet_piece_7.png"})
-        QVERIFY(WorkDir::writeFile(pictures.filePath(name), "the slicer's"));
     QVERIFY(QFile::link(pictures.path(), ".tempassets"));
+    QImage sheet(20, 12, QImage::Format_RGBA8888);
+    sheet.fill(Qt::transparent);
+    sheet.setPixel(5, 4, qRgba(30, 160, 90, 255));
+    QVERIFY(sheet.save("sheet.png"));
     ScriptedDialogs dialogs;
     {
         MainWindow window;
+        dialogs.openFileAnswers << dir.filePath("sheet.png");
+        QTest::mouseClick(window.spritesheetButton, Qt::LeftButton);
+        QVERIFY(window.w);
+        QTest::mousePress(window.w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 4));
+        QCOMPARE(window.skinDictionary.value("A0").first,
+                 QStringLiteral(".tempassets/spritesheet_piece_1.png"));
+        QVERIFY(QFileInfo::exists(pictures.filePath("spritesheet_transparent.png")));
+        dialogs.questionAnswers << QMessageBox::Discard;
         QVERIFY(window.close());
         QVERIFY(!window.isVisible());
     }
@@ -241,7 +250,7 @@ void TestMainWindow::closeLeavesTheFilesOfALinkedFolder()
     for (const QString& name : usersFiles)
         QCOMPARE(WorkDir::readFile(pictures.filePath(name)), "the user's " + name.toUtf8());
     QVERIFY(QFileInfo(".tempassets").isSymLink());
-    QVERIFY(dialogs.shown.isEmpty());
+    QCOMPARE(dialogs.boxes(), QStringList{"question: Save changes to the skin project?"});
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -5,9 +5,11 @@
 #include "packager/pngoffset.h"
 #include "packager/skinpackager.h"
 #include "project/archiveimport.h"
+#include "skin/skinjson.h"
 #include "tests/support/workdir.h"
 #include "tests/support/zipcontents.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QtTest>
 
@@ -25,7 +27,12 @@ private slots:
     void refused();
     void namesOutsideTheScratchFolder();
     void longDisplayName();
+    void readAsTheGame_data();
+    void readAsTheGame();
+    void unpackLimit();
 };
+
+using Files = QMap<QString, QByteArray>;
 
 namespace {
 
@@ -355,6 +362,122 @@ void TestArchiveImport::longDisplayName()
     QCOMPARE(opened.leftOut,
              QStringList{"SKININFO.txt: name = Sergeant Steelfox II: the form keeps its first 16 "
                          "characters"});
+}
+
+// clang-format off
+void TestArchiveImport::readAsTheGame_data()
+{
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<QStringList>("form");  // name, sprite, face, class, author, *land's file
+    QTest::addColumn<QStringList>("said");  // lines the box holds, among others
+
+    QImage sprite(8, 8, QImage::Format_RGBA8888);
+    sprite.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    sprite.save(&buffer, "PNG");
+
+    QTest::newRow("sprite and face longer than the game uses")
+        << Files{{"SKININFO.txt", "{ name = Blues sprite = BLS7X face = FCEX }"},
+                                     {"sprites/BLS7A0.png", png}}
+        << QStringList{"Blues", "BLS7", "FCE", "", "", ""}
+        << QStringList{"SKININFO.txt: sprite = BLS7X: the game uses its first 4 characters",
+                       "SKININFO.txt: face = FCEX: the game uses its first 3 characters"};
+    QTest::newRow("control characters")
+        << Files{{"SKININFO.txt", "{ name = \"Blu\tes\" sprite = BLS7 class = \"Mega\x01man\" }"},
+                                     {"README.txt", "Skin author: Grim\x7f" "blewick\r\n"}}
+        << QStringList{"Blu es", "BLS7", "", "Mega man", "Grim blewick", ""}
+        << QStringList{"SKININFO.txt: name: control characters, each kept as a space",
+                       "SKININFO.txt: class: control characters, each kept as a space",
+                       "README.txt: Skin author: control characters, each kept as a space"};
+    QTest::newRow("two aliases of one sound: the last counts")
+        << Files{{"SKININFO.txt", "{ name = Blues sprite = BLS7 }"},
+                                     {"SNDINFO.txt", "skin/blues/one \"sounds/one.wav\"\n"
+                                                     "skin/blues/two \"sounds/two.wav\"\n"
+                                                     "$playeralias \"Blues\" male *land skin/blues/one\n"
+                                                     "$playeralias \"Blues\" male *land skin/blues/two\n"},
+                                     {"sounds/one.wav", "RIFF one"},
+                                     {"sounds/two.wav", "RIFF two"}}
+        << QStringList{"Blues", "BLS7", "", "", "", "two.wav"}
+        << QStringList{"SNDINFO.txt: sound skin/blues/one"};
+    QTest::newRow("an S_SKIN lump alone")
+        << Files{{"S_SKIN", "name = Blues\nsprite = BLS7\nface = FCE\n"},
+                                     {"sprites/BLS7A0.png", png}}
+        << QStringList{"Blues", "BLS7", "FCE", "", "", ""}
+        << QStringList{"S_SKIN: the older form of SKININFO, packed again as one"};
+    QTest::newRow("an S_SKIN without a sprite: the next lump's name")
+        << Files{{"S_SKIN.txt", "name = Blues\n"},
+                                     {"sprites/BLS7A0.png", png},
+                                     {"sprites/OTHRA0.png", png}}
+        << QStringList{"Blues", "BLS7", "", "", "", ""}
+        << QStringList{"S_SKIN.txt: the older form of SKININFO, packed again as one",
+                       "sprites/OTHRA0.png"};
+}
+// clang-format on
+
+// An archive is read as the game reads it, and whatever the window then
+// holds can be saved as a project and opened again.
+void TestArchiveImport::readAsTheGame()
+{
+    QFETCH(Files, files);
+    QFETCH(QStringList, form);
+    QFETCH(QStringList, said);
+    WorkDir dir;
+    QList<QPair<QString, QByteArray>> entries;
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        entries << qMakePair(it.key(), it.value());
+    QVERIFY(writeZip(abs("skin.pk3"), entries));
+    QVERIFY(QDir().mkdir("scratch"));
+    const ArchiveImport::Result opened = ArchiveImport::open(abs("skin.pk3"), abs("scratch"));
+    QVERIFY2(opened.ok, qPrintable(opened.error));
+    const SkinInput& in = opened.input;
+    QCOMPARE((QStringList{
+                 in.displayName, in.spriteName, in.mugshotSpriteName, in.className, in.authorName,
+                 in.sounds[0].isEmpty() ? QString() : QFileInfo(in.sounds[0].first()).fileName()}),
+             form);
+    for (const QString& line : said)
+        QVERIFY2(opened.leftOut.contains(line), qPrintable(opened.leftOut.join('\n')));
+    if (files.contains("sprites/BLS7A0.png"))
+        QCOMPARE(in.grid.value("A0").first, abs("scratch/sprites/BLS7A0.png"));
+
+    const skinjson::Reading again =
+        skinjson::read(skinjson::write(in, dir.path(), ".baseassets"), dir.path(), ".baseassets");
+    QVERIFY2(again.ok, qPrintable(again.error));
+    QVERIFY(again.input == in);
+}
+
+// Eight sounds of a quarter gigabyte each come from an archive of a few
+// megabytes; the limit stops the unpacking at the entry that passes it.
+void TestArchiveImport::unpackLimit()
+{
+    WorkDir dir;
+    QByteArray sndinfo;
+    QList<QPair<QString, QByteArray>> entries{{"SKININFO.txt", "{ name = Blues sprite = BLS7 }"}};
+    for (int i = 0; i < 4; ++i) {
+        sndinfo += QStringLiteral("skin/blues/s%1 \"sounds/s%1.wav\"\n").arg(i).toUtf8();
+        entries << qMakePair(QStringLiteral("sounds/s%1.wav").arg(i), QByteArray(3000, 'x'));
+    }
+    sndinfo +=
+        "$random skin/blues/all { skin/blues/s0 skin/blues/s1 skin/blues/s2 skin/blues/s3 }\n"
+        "$playeralias \"Blues\" male *land skin/blues/all\n";
+    entries << qMakePair(QStringLiteral("SNDINFO.txt"), sndinfo);
+    QVERIFY(writeZip(abs("big.pk3"), entries));
+    QVERIFY(QDir().mkdir("scratch"));
+
+    ArchiveImport::Result opened = ArchiveImport::open(abs("big.pk3"), abs("scratch"), 8000);
+    QVERIFY(!opened.ok);
+    QVERIFY2(opened.error.startsWith("Cannot open '" + abs("big.pk3")
+                                     + "': its files would take more than 9.")
+                 && opened.error.contains("('sounds/s2.wav' alone takes 2.93 KiB), and at most "
+                                          "7.81 KiB may be unpacked into '"
+                                          + abs("scratch") + "'"),
+             qPrintable(opened.error));
+    QVERIFY(!QFileInfo::exists("scratch/sounds/s2.wav"));
+
+    opened = ArchiveImport::open(abs("big.pk3"), abs("scratch"), 20000);
+    QVERIFY2(opened.ok, qPrintable(opened.error));
+    QCOMPARE(opened.input.sounds[0].size(), 4);
 }
 
 QTEST_MAIN(TestArchiveImport)

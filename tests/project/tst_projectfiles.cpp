@@ -13,6 +13,8 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 class TestProjectFiles : public QObject {
@@ -23,6 +25,10 @@ private slots:
     void laterSaves();
     void failedSave_data();
     void failedSave();
+    void killedSave();
+    void copiesRemovedByAnotherSave();
+    void intoFilesFolder_data();
+    void intoFilesFolder();
 };
 
 namespace {
@@ -143,20 +149,28 @@ void TestProjectFiles::laterSaves()
     QVERIFY2(saved.ok, qPrintable(saved.error));
     QCOMPARE(contents("proj/blues-files"), before);
 
-    // A new pick for A0: the old copy stays until the new JSON names the
-    // new one, then goes; a file someone else put there stays.
+    // A new pick for A0: the old copy stays while a project file on disk
+    // names it (another window may have opened that one), then goes; a
+    // file someone else put there stays.
     in = saved.input;
     in.grid["A0"].first = ".tempassets/spritesheet_piece_1.png";
     saved = ProjectFiles::save(in, "proj/blues.json", base, owned());
     QVERIFY2(saved.ok, qPrintable(saved.error));
     QCOMPARE(saved.input.grid["A0"].first, files + "/A0-standing-2.png");
+    QCOMPARE(QDir(files).entryList(QDir::Files),
+             (QStringList{"A0-standing-2.png", "A0-standing.png", "notes.txt"}));
+    saved = ProjectFiles::save(saved.input, "proj/blues.json", base, owned());
+    QVERIFY2(saved.ok, qPrintable(saved.error));
     QCOMPARE(QDir(files).entryList(QDir::Files), (QStringList{"A0-standing-2.png", "notes.txt"}));
     QCOMPARE(WorkDir::readFile(files + "/A0-standing-2.png"),
              WorkDir::readFile(".tempassets/spritesheet_piece_1.png"));
     QVERIFY(QFileInfo::exists(files + "/sounds/ouch.wav"));
 
     // Back to the placeholders and no sounds: what the program wrote goes,
-    // with the folders it made.
+    // with the folders it made, once no project file names it.
+    saved = ProjectFiles::save(SkinInput(), "proj/blues.json", base, owned());
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    QVERIFY(QFileInfo::exists(files + "/sounds/ouch.wav"));
     saved = ProjectFiles::save(SkinInput(), "proj/blues.json", base, owned());
     QVERIFY2(saved.ok, qPrintable(saved.error));
     QCOMPARE(QDir(files).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -251,6 +265,139 @@ void TestProjectFiles::failedSave()
     QCOMPARE(WorkDir::readFile("proj/blues.json"), oldJson);
     QCOMPARE(contents("proj"), before);
 #endif
+}
+
+// A save killed while it copies: the copies it made are on the folder's
+// list already, and the next save removes them.
+void TestProjectFiles::killedSave()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Needs fork() and file-size limits");
+#else
+    WorkDir dir;
+    QVERIFY(WorkDir::writePng(".tempassets/spritesheet_piece_0.png", 20, 30));
+    QByteArray noise(4096, Qt::Uninitialized);
+    for (char& byte : noise)
+        byte = char(QRandomGenerator::global()->generate());
+    QVERIFY(WorkDir::writeFile(".tempassets/spritesheet_piece_1.png", noise));
+    QVERIFY(WorkDir::writePng(".tempassets/spritesheet_piece_2.png", 1, 1));
+    QVERIFY(QDir().mkdir("proj"));
+    SkinInput in;
+    in.grid["A0"].first = ".tempassets/spritesheet_piece_0.png";
+    const ProjectFiles::Saved first = ProjectFiles::save(in, "proj/blues.json", base, owned());
+    QVERIFY2(first.ok, qPrintable(first.error));
+    const QByteArray oldJson = WorkDir::readFile("proj/blues.json");
+
+    SkinInput changed = first.input;
+    changed.grid["A0"].first = ".tempassets/spritesheet_piece_2.png";
+    changed.grid["B0"].first = ".tempassets/spritesheet_piece_1.png";
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // The kernel kills the process where the large copy passes the limit.
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{1500, 1500};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ProjectFiles::save(changed, "proj/blues.json", base, owned());
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+    QCOMPARE(WTERMSIG(status), SIGXFSZ);
+    QCOMPARE(WorkDir::readFile("proj/blues.json"), oldJson);
+    const QStringList left = QDir("proj/blues-files").entryList(QDir::Files);
+    QVERIFY2(left.contains("A0-standing-2.png") && left.contains("B0-standing.png"),
+             qPrintable(left.join(' ')));
+
+    QVERIFY(ProjectFiles::save(first.input, "proj/blues.json", base, owned()).ok);
+    QCOMPARE(QDir("proj/blues-files").entryList(QDir::Files | QDir::Hidden),
+             (QStringList{".morvadel-written", "A0-standing.png"}));
+    QCOMPARE(WorkDir::readFile("proj/blues-files/.morvadel-written"),
+             QByteArray("A0-standing.png\n"));
+#endif
+}
+
+// Two windows opened one project; the first saved twice, and its second save
+// removed a copy the second window still names. The second window's save
+// would name a missing file: refused, nothing written.
+void TestProjectFiles::copiesRemovedByAnotherSave()
+{
+    WorkDir dir;
+    QVERIFY(WorkDir::writePng(".tempassets/spritesheet_piece_0.png", 20, 30));
+    QVERIFY(WorkDir::writePng(".tempassets/spritesheet_piece_1.png", 5, 6));
+    QVERIFY(QDir().mkdir("proj"));
+    SkinInput in;
+    in.grid["A0"].first = ".tempassets/spritesheet_piece_0.png";
+    const ProjectFiles::Saved opened = ProjectFiles::save(in, "proj/blues.json", base, owned());
+    QVERIFY2(opened.ok, qPrintable(opened.error));
+
+    SkinInput first = opened.input;
+    first.grid["A0"].first = ".tempassets/spritesheet_piece_1.png";
+    ProjectFiles::Saved saved = ProjectFiles::save(first, "proj/blues.json", base, owned());
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    QVERIFY(QFileInfo::exists("proj/blues-files/A0-standing.png"));  // the file on disk named it
+    saved = ProjectFiles::save(saved.input, "proj/blues.json", base, owned());
+    QVERIFY2(saved.ok, qPrintable(saved.error));
+    QVERIFY(!QFileInfo::exists("proj/blues-files/A0-standing.png"));
+
+    const QStringList before = contents("proj");
+    SkinInput second = opened.input;
+    second.displayName = "Blues";
+    saved = ProjectFiles::save(second, "proj/blues.json", base, owned());
+    QVERIFY(!saved.ok);
+    QCOMPARE(saved.error, "Cannot save the project as '" + abs("proj/blues.json")
+                              + "': another save has removed files of its folder that this "
+                                "project names:\n'"
+                              + abs("proj/blues-files/A0-standing.png")
+                              + "'\nPlease choose other files for them, or open the project "
+                                "again.");
+    QCOMPARE(contents("proj"), before);
+}
+
+// clang-format off
+void TestProjectFiles::intoFilesFolder_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("folder");  // refused for lying in it; empty: saved
+    QTest::newRow("a file the project names") << "proj/blues-files/A0-standing.png" << "proj/blues-files";
+    QTest::newRow("a new name in a sub-folder") << "proj/blues-files/sounds/new.json" << "proj/blues-files";
+    QTest::newRow("through a link") << "link/new.json" << "proj/blues-files";
+    QTest::newRow("beside the project file, without a list") << "proj/other-files/x.json" << "proj/other-files";
+    QTest::newRow("a folder merely named so") << "loose-files/x.json" << QString();
+}
+// clang-format on
+
+void TestProjectFiles::intoFilesFolder()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, folder);
+    WorkDir dir;
+    QVERIFY(WorkDir::writePng(".tempassets/spritesheet_piece_0.png", 20, 30));
+    QVERIFY(QDir().mkpath("proj/blues-files/sounds"));
+    QVERIFY(QDir().mkpath("proj/other-files"));
+    QVERIFY(WorkDir::writeFile("proj/other.json", "{}"));
+    QVERIFY(QDir().mkpath("loose-files"));
+    QVERIFY(QFile::link(abs("proj/blues-files"), "link"));
+    SkinInput in;
+    in.grid["A0"].first = ".tempassets/spritesheet_piece_0.png";
+    const ProjectFiles::Saved first = ProjectFiles::save(in, "proj/blues.json", base, owned());
+    QVERIFY2(first.ok, qPrintable(first.error));
+    const QStringList before = contents("proj");
+
+    const ProjectFiles::Saved saved = ProjectFiles::save(first.input, target, base, owned());
+    if (folder.isEmpty()) {
+        QVERIFY2(saved.ok, qPrintable(saved.error));
+        return;
+    }
+    QVERIFY(!saved.ok);
+    QCOMPARE(saved.error,
+             QStringLiteral("Cannot save the project as '%1': the folder '%2' holds the files of "
+                            "a skin project, which saving there would replace or leave behind. "
+                            "Please choose a place outside it.")
+                 .arg(abs(target), abs(folder)));
+    QCOMPARE(contents("proj"), before);
+    QVERIFY(!QFileInfo::exists(target) || target.endsWith(".png"));
 }
 
 QTEST_GUILESS_MAIN(TestProjectFiles)

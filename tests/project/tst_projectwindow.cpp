@@ -5,12 +5,15 @@
 // changes nothing; the recent projects.
 #include "app/mainwindow.h"
 #include "app/spritesheetwindow.h"
+#include "project/projectfiles.h"
+#include "skin/skinjson.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/processskinform.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/toolrun.h"
 #include "tests/support/workdir.h"
 #include "tests/support/zipcontents.h"
+#include "tests/support/zipedit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,6 +25,8 @@
 #include <QSettings>
 #include <QSlider>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 class TestProjectWindow : public QObject {
     Q_OBJECT
@@ -40,6 +45,14 @@ private slots:
     void openSkinArchive();
     void shortcuts();
     void savedCrouchingPickStillWarns();
+    void twoWindowsOneProject_data();
+    void twoWindowsOneProject();
+    void saveAsIntoFilesFolder();
+    void openNotRegularFile_data();
+    void openNotRegularFile();
+    void textFieldsTakeNoControlCharacters();
+    void archiveReadAsTheGameSavesWhole();
+    void processSkinWithAFifo();
 
 private:
     QTemporaryDir settingsDir_;
@@ -96,6 +109,20 @@ QMap<QString, QByteArray> processSkin(MainWindow& w, ScriptedDialogs& dialogs,
         != QStringList{"information: Skin generated successfully at '" + archive + "'."})
         qWarning() << dialogs.boxes();
     return ZipContents::dataByName(archive);
+}
+
+// The files a project file names that are not there.
+QStringList missingNamedBy(const QString& json)
+{
+    const skinjson::Reading reading =
+        skinjson::read(WorkDir::readFile(json), QFileInfo(json).absolutePath(), ".baseassets");
+    if (!reading.ok)
+        return {reading.error};
+    QStringList missing;
+    for (const skinjson::PathPlace& given : reading.paths)
+        if (!QFileInfo(given.path).isFile())
+            missing << given.path;
+    return missing;
 }
 
 }  // namespace
@@ -289,6 +316,12 @@ void TestProjectWindow::openErrors_data()
     QTest::newRow("bad sprite") << QByteArray(R"({"sprites": {"A0": {"standing": 3}}})")
                                 << "sprites.A0.standing: expected a string";
     QTest::newRow("missing file") << QByteArray() << "No such file or directory";
+    // The form would cut it and show the project changed at once.
+    QTest::newRow("sprite name longer than its field") << QByteArray(R"({"spriteName": "BLS7X"})")
+                                                       << "spriteName: longer than 4 characters";
+    QTest::newRow("author name longer than its field")
+        << "{\"authorName\": \"" + QByteArray(1 << 20, 'a') + "\"}"
+        << "authorName: longer than 32767 characters";
 }
 // clang-format on
 
@@ -508,6 +541,263 @@ void TestProjectWindow::savedCrouchingPickStillWarns()
     const QMap<QString, QByteArray> entries = ZipContents::dataByName(abs("out/steelfox-skin.pk3"));
     QVERIFY(entries.contains("sprites/standing/STFXA5.png"));
     QVERIFY(!entries.contains("sprites/crouching/STFCC1.png"));
+}
+
+// clang-format off
+void TestProjectWindow::twoWindowsOneProject_data()
+{
+    QTest::addColumn<int>("answer");  // to the question of the second window's save
+    QTest::newRow("cancel") << int(QMessageBox::Cancel);
+    QTest::newRow("overwrite") << int(QMessageBox::Yes);
+    QTest::newRow("save as a new project") << int(QMessageBox::No);
+}
+// clang-format on
+
+// Two windows, each in a working folder of its own, open one project and
+// save it in turn: the second is asked, and no save leaves a project file
+// on disk that names a missing file.
+void TestProjectWindow::twoWindowsOneProject()
+{
+    QFETCH(int, answer);
+    WorkDir dir;
+    const QString json = abs("p/blues.json");
+    for (const QString& folder :
+         {QStringLiteral("."), QStringLiteral("one"), QStringLiteral("two")})
+        QVERIFY(WorkDir::writePng(folder + "/.tempassets/spritesheet_piece_0.png", 4,
+                                  folder.size() + 4));
+    QVERIFY(QDir().mkdir("p"));
+    {
+        MainWindow w;
+        ScriptedDialogs dialogs;
+        w.skinDictionary["A0"].first = ".tempassets/spritesheet_piece_0.png";
+        dialogs.saveFileAnswers << json;
+        w.saveProjectAction->trigger();
+        QCOMPARE(dialogs.boxes(), QStringList());
+    }
+    const QString top = QDir::currentPath();
+    MainWindow one;
+    MainWindow two;
+    ScriptedDialogs dialogs;
+    for (MainWindow* w : {&one, &two}) {
+        dialogs.openFileAnswers << json;
+        w->openProjectAction->trigger();
+    }
+    QCOMPARE(dialogs.boxes(), QStringList());
+
+    // The first replaces A0 with a pick of its own and saves: nothing to ask.
+    QVERIFY(QDir::setCurrent(top + "/one"));
+    one.skinDictionary["A0"].first = ".tempassets/spritesheet_piece_0.png";
+    one.saveProjectAction->trigger();
+    QCOMPARE(dialogs.boxes(), QStringList());
+    const QByteArray firstSave = WorkDir::readFile(json);
+    // The copy the second window still names stays.
+    QVERIFY(QFileInfo(two.skinDictionary["A0"].first).isFile());
+
+    // The second picks for B0 and saves: asked.
+    QVERIFY(QDir::setCurrent(top + "/two"));
+    two.skinDictionary["B0"].first = ".tempassets/spritesheet_piece_0.png";
+    dialogs.clear();
+    dialogs.questionAnswers << QMessageBox::StandardButton(answer);
+    dialogs.saveFileAnswers << top + "/p/blues-two.json";
+    two.saveProjectAction->trigger();
+    QVERIFY(QDir::setCurrent(top));
+    QCOMPARE(dialogs.boxes(),
+             QStringList{"question: '" + json
+                         + "' was changed by another program since this window opened or saved "
+                           "it.\nOverwrite it with this window's project? No saves this "
+                           "window's project as a new project instead."});
+    QCOMPARE(dialogs.shown.first().buttons,
+             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes)
+        QVERIFY(WorkDir::readFile(json) != firstSave);
+    else
+        QCOMPARE(WorkDir::readFile(json), firstSave);
+    QCOMPARE(two.windowFilePath(), answer == QMessageBox::No ? abs("p/blues-two.json") : json);
+    QCOMPARE(two.projectModified(), answer == QMessageBox::Cancel);
+    QCOMPARE(missingNamedBy(json), QStringList());
+    if (answer == QMessageBox::No)
+        QCOMPARE(missingNamedBy("p/blues-two.json"), QStringList());
+    // What the first window names is still there, whatever the second did.
+    QVERIFY(QFileInfo(one.skinDictionary["A0"].first).isFile());
+
+    // The first saves again: asked only if the second overwrote the file.
+    dialogs.clear();
+    dialogs.questionAnswers << QMessageBox::Yes;
+    QVERIFY(QDir::setCurrent(top + "/one"));
+    one.skinDisplayName->setText("Blues");
+    one.saveProjectAction->trigger();
+    QVERIFY(QDir::setCurrent(top));
+    QCOMPARE(dialogs.boxes().size(), answer == QMessageBox::Yes ? 1 : 0);
+    QCOMPARE(missingNamedBy(json), QStringList());
+    if (answer == QMessageBox::No)
+        QCOMPARE(missingNamedBy("p/blues-two.json"), QStringList());
+}
+
+// A Save As onto a file of a project's own files folder is refused, saying
+// why, and changes nothing.
+void TestProjectWindow::saveAsIntoFilesFolder()
+{
+    WorkDir dir;
+    QVERIFY(writeInputs());
+    MainWindow w;
+    ScriptedDialogs dialogs;
+    w.skinDictionary["A0"].first = ".tempassets/spritesheet_piece_0.png";
+    dialogs.saveFileAnswers << abs("proj/blues.json");
+    w.saveProjectAction->trigger();
+    QCOMPARE(dialogs.boxes(), QStringList());
+    const QString sprite = abs("proj/blues-files/A0-standing.png");
+    const QByteArray bytes = WorkDir::readFile(sprite);
+
+    dialogs.saveFileAnswers << sprite;
+    w.saveProjectAsAction->trigger();
+    QCOMPARE(dialogs.boxes(),
+             QStringList{"critical: Cannot save the project as '" + sprite + "': the folder '"
+                         + abs("proj/blues-files")
+                         + "' holds the files of a skin project, which saving there would "
+                           "replace or leave behind. Please choose a place outside it."});
+    QCOMPARE(WorkDir::readFile(sprite), bytes);
+    QVERIFY(!QFileInfo::exists("proj/blues-files/A0-standing-files"));
+    QCOMPARE(w.windowFilePath(), abs("proj/blues.json"));
+    QCOMPARE(missingNamedBy("proj/blues.json"), QStringList());
+}
+
+// clang-format off
+void TestProjectWindow::openNotRegularFile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Open Project") << "project";
+    QTest::newRow("Open Skin Archive") << "archive";
+}
+// clang-format on
+
+// A FIFO opened for reading waits for a writer: the window would stop
+// answering for good. It is refused with the reason before any open; a
+// child process fails the test instead of hanging it.
+void TestProjectWindow::openNotRegularFile()
+{
+    QFETCH(QString, command);
+    WorkDir dir;
+    QCOMPARE(::mkfifo("pipe.pk3", 0644), 0);
+    MainWindow w;
+    ScriptedDialogs dialogs;
+    dialogs.openFileAnswers << abs("pipe.pk3");
+    // Should the window open the FIFO, this writer, a process of its own,
+    // lets it go on after a while, and the test fails on the box it shows.
+    QProcess writer;
+    writer.setWorkingDirectory(QDir::currentPath());
+    // One process, no child: it waits on its empty input.
+    writer.start("bash", {"-c", "read -t 20 line; exec 3>pipe.pk3"});
+    QVERIFY(writer.waitForStarted());
+    (command == "project" ? w.openProjectAction : w.openSkinArchiveAction)->trigger();
+    const QString expected =
+        command == "project"
+            ? "critical: Cannot open the project '" + abs("pipe.pk3")
+                  + "': it is not a regular file"
+            : "critical: Cannot open '" + abs("pipe.pk3") + "': it is not a regular file.";
+    writer.kill();
+    writer.waitForFinished();
+    QCOMPARE(dialogs.boxes(), QStringList{expected});
+    QCOMPARE(w.windowFilePath(), QString());
+}
+
+// What the form holds is saved as a project that opens again: a control
+// character pasted into a text field is not taken.
+void TestProjectWindow::textFieldsTakeNoControlCharacters()
+{
+    WorkDir dir;
+    MainWindow w;
+    ScriptedDialogs dialogs;
+    for (QLineEdit* field : {w.skinAuthorName, w.skinDisplayName, w.skinSpriteName,
+                             w.skinCrouchSpriteName, w.skinClassName, w.skinMugshotSpriteName}) {
+        field->clear();
+        field->insert("AB\tC");
+        field->insert("D\x01");
+        field->insert("E\x7f");
+        QCOMPARE(field->text(), QString());
+        field->insert("FCE");
+        QCOMPARE(field->text(), QStringLiteral("FCE"));
+    }
+    dialogs.saveFileAnswers << abs("p.json");
+    w.saveProjectAction->trigger();
+    QCOMPARE(dialogs.boxes(), QStringList());
+    MainWindow again;
+    dialogs.openFileAnswers << abs("p.json");
+    again.openProjectAction->trigger();
+    QCOMPARE(dialogs.boxes(), QStringList());
+    QCOMPARE(again.skinDisplayName->text(), QStringLiteral("FCE"));
+}
+
+// An archive of the older S_SKIN form, a tab in its name and names longer
+// than the game uses: the window opens it as the game reads it, says so in
+// one box, and the project saved from it opens again as it was.
+void TestProjectWindow::archiveReadAsTheGameSavesWhole()
+{
+    WorkDir dir;
+    QVERIFY(writeInputs());
+    {
+        MainWindow w;
+        ScriptedDialogs dialogs;
+        fillFull(w);
+        processSkin(w, dialogs, "out");
+    }
+    const QString archive = abs("out/steelfox-skin.pk3");
+    QVERIFY(zipedit::remove(archive, "SKININFO.txt"));
+    QVERIFY(zipedit::put(archive, "S_SKIN",
+                         "name = \"Steel\tFox\"\nsprite = STFXQ\ncrouchsprite = STFC\n"
+                         "class = Protoman\nface = FCEX\ngender = other\n"));
+    MainWindow w;
+    ScriptedDialogs dialogs;
+    dialogs.openFileAnswers << archive;
+    w.openSkinArchiveAction->trigger();
+    QCOMPARE(dialogs.boxes().size(), 1);
+    const QString box = dialogs.boxes().first();
+    for (const QString& line :
+         {QStringLiteral("S_SKIN: the older form of SKININFO, packed again as one"),
+          QStringLiteral("S_SKIN: name: control characters, each kept as a space"),
+          QStringLiteral("S_SKIN: sprite = STFXQ: the game uses its first 4 characters"),
+          QStringLiteral("S_SKIN: face = FCEX: the game uses its first 3 characters")})
+        QVERIFY2(box.contains('\n' + line), qPrintable(box));
+    QCOMPARE(w.skinDisplayName->text(), QStringLiteral("Steel Fox"));
+    QCOMPARE(w.skinSpriteName->text(), QStringLiteral("STFX"));
+    QCOMPARE(w.skinMugshotSpriteName->text(), QStringLiteral("FCE"));
+    QCOMPARE(w.skinMugshotName->text(), QStringLiteral("[MUGSHOT1.png]"));
+    QVERIFY(!w.skinDictionary.value("A5").first.startsWith(".baseassets"));
+    QVERIFY(!w.projectModified());
+
+    dialogs.clear();
+    dialogs.saveFileAnswers << abs("proj/fox.json");
+    w.saveProjectAction->trigger();
+    MainWindow again;
+    dialogs.openFileAnswers << abs("proj/fox.json");
+    again.openProjectAction->trigger();
+    QCOMPARE(dialogs.boxes(), QStringList());
+    QVERIFY(again.skinInput() == w.skinInput());
+    QVERIFY(!again.projectModified());
+}
+
+// A project may name a FIFO as a sound or a sprite: "Process Skin" says
+// what it is instead of waiting at its open for good, and the preview shows
+// nothing for it.
+void TestProjectWindow::processSkinWithAFifo()
+{
+    WorkDir dir;
+    QCOMPARE(::mkfifo("pipe.wav", 0644), 0);
+    QCOMPARE(::mkfifo("pipe.png", 0644), 0);
+    for (const char* place : {"sound", "sprite"}) {
+        MainWindow w;
+        ScriptedDialogs dialogs;
+        processskinform::fillValid(w);
+        const QString pipe = abs(QString(place) == "sound" ? "pipe.wav" : "pipe.png");
+        if (QString(place) == "sound")
+            w.skinLandTrueName = QStringList{pipe};
+        else
+            w.skinDictionary["A0"].first = pipe;
+        w.skinFrameChanged();
+        dialogs.directoryAnswers << dir.path();
+        processskinform::press(w);
+        QCOMPARE(dialogs.boxes(),
+                 QStringList{"critical: Cannot open '" + pipe + "': it is not a regular file."});
+    }
 }
 
 QTEST_MAIN(TestProjectWindow)

@@ -165,6 +165,15 @@ void TestSkinJson::errors_data()
     QTest::newRow("display name longer than the field")
         << QByteArray(R"({"displayName": "Seventeen letters"})")
         << "displayName: longer than 16 characters";
+    // Each text as long as its field in the form takes, no longer.
+    QTest::newRow("sprite name longer than the field")
+        << QByteArray(R"({"spriteName": "BLS7X"})") << "spriteName: longer than 4 characters";
+    QTest::newRow("crouching sprite name longer than the field")
+        << QByteArray(R"({"crouchSpriteName": "BLSCX"})") << "crouchSpriteName: longer than 4 characters";
+    QTest::newRow("mugshot sprite name longer than the field")
+        << QByteArray(R"({"mugshotSpriteName": "FCEX"})") << "mugshotSpriteName: longer than 3 characters";
+    QTest::newRow("author name longer than a line edit holds")
+        << "{\"authorName\": \"" + QByteArray(32768, 'a') + "\"}" << "authorName: longer than 32767 characters";
     QTest::newRow("gender in lower case")
         << QByteArray(R"({"gender": "female"})") << R"(gender: expected "Male", "Female" or "Other")";
     QTest::newRow("four rotations") << QByteArray(R"({"rotations": 4})") << "rotations: expected 1, 5 or 8";

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Which files closing the window removes from the scratch folder: all of a
-// folder of the program's own, only the slicer's in a folder of the user's
-// that a link leads to.
+// folder of the program's own, only those this run wrote in a folder of the
+// user's that a link leads to.
 #include "slicer/scratchfolder.h"
 #include "slicer/sheetslicer.h"
 
@@ -96,6 +96,9 @@ void TestScratchFolder::emptying_data()
     QStringList both = userNames + QStringList{"sub"};
     both.sort();
     QTest::newRow("the program's own folder") << false << QStringList{".hidden.png", "sub"};
+    // What this run wrote goes; the piece of an earlier run is the user's.
+    both << "spritesheet_piece_12.png";
+    both.sort();
     QTest::newRow("a link to the user's folder") << true << both;
 }
 
@@ -112,6 +115,9 @@ void TestScratchFolder::emptying()
         QVERIFY(writeFile(folder + '/' + name));
     if (linked)
         QVERIFY(QFile::link(pictures.path(), work.filePath(".tempassets")));
+    for (const QString& name : slicerNames)
+        if (name != "spritesheet_piece_12.png")
+            scratchfolder::noteWritten(work.filePath(".tempassets/" + name));
 
     scratchfolder::empty(work.filePath(".tempassets"));
     QCOMPARE(entries(folder), left);

@@ -34,6 +34,7 @@ private slots:
     void outcomes();
     void oldArchive();
     void unreadableDescription();
+    void descriptionThatIsNoFile();
     void noTemporaryFolder();
     void scratchFolderNameIsAnyFolder();
 };
@@ -346,6 +347,12 @@ void TestPackTool::outcomes_data()
         << json(R"("sprites": {"C5": {"standing": "art/gone.png"}})") << QStringList{} << 1
         << "morvadel-pack: skin.json: sprites.C5.standing: Cannot open '%1/art/gone.png'\n"
         << QStringList{};
+    // Opened for reading, a FIFO waits for a writer for good.
+    QTest::newRow("sprite that is a FIFO, named with its place")
+        << json(R"("sprites": {"C5": {"standing": "art/pipe.png"}})") << QStringList{} << 1
+        << "morvadel-pack: skin.json: sprites.C5.standing: Cannot open '%1/art/pipe.png': it is "
+           "not a regular file.\n"
+        << QStringList{};
     QTest::newRow("sound named with its place")
         << json(R"("sounds": {"crit": ["audio/boots.wav", "audio/gone.wav"]})") << QStringList{}
         << 1 << "morvadel-pack: skin.json: sounds.crit[1]: Cannot open '%1/audio/gone.wav'\n"
@@ -356,6 +363,9 @@ void TestPackTool::outcomes_data()
     QTest::newRow("missing base assets")
         << json("") << QStringList{"--base-assets", "nowhere"} << 1
         << "morvadel-pack: Cannot open 'nowhere/BLS7A1.png'\n" << QStringList{};
+    QTest::newRow("sprite name longer than the window's field")
+        << QByteArray(R"({"displayName": "Blues", "spriteName": "BLS7X"})") << QStringList{} << 1
+        << "morvadel-pack: skin.json: spriteName: longer than 4 characters\n" << QStringList{};
     QTest::newRow("description error")
         << json(R"("rotations": 3)") << QStringList{} << 1
         << "morvadel-pack: skin.json: rotations: expected 1, 5 or 8\n" << QStringList{};
@@ -389,6 +399,7 @@ void TestPackTool::outcomes()
     QVERIFY(WorkDir::writePng("art/sprite.png", 12, 20));
     QVERIFY(WorkDir::writePng("art/SPRITE01.png", 12, 20));
     QVERIFY(WorkDir::writeDamagedPng("faces/CUTFACE1.png", 32, 32, WorkDir::PngDamage::CutOff));
+    QCOMPARE(::mkfifo("art/pipe.png", 0644), 0);
     if (!json.isEmpty())
         QVERIFY(WorkDir::writeFile("skin.json", json));
     const QStringList before = WorkDir::snapshot();
@@ -471,6 +482,23 @@ void TestPackTool::unreadableDescription()
         return QString::fromLocal8Bit(text);
     });
     QCOMPARE(err, QStringLiteral("morvadel-pack: Cannot open 'skin.json': Permission denied.\n"));
+    QVERIFY(!QFileInfo::exists("out"));
+}
+
+// A FIFO would hold the tool at its open for good, a folder is no file: both
+// are refused at once with the reason.
+void TestPackTool::descriptionThatIsNoFile()
+{
+    WorkDir dir;
+    QCOMPARE(::mkfifo("skin.json", 0644), 0);
+    QVERIFY(QDir().mkdir("folder.json"));
+    for (const QString& name : QStringList{"skin.json", "folder.json"}) {
+        const ToolRun run = pack({name, "--out", "out"});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err,
+                 QStringLiteral("morvadel-pack: Cannot open '%1': it is not a regular file.\n")
+                     .arg(name));
+    }
     QVERIFY(!QFileInfo::exists("out"));
 }
 

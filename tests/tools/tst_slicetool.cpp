@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -237,7 +238,7 @@ void TestSliceTool::outputFolder()
 void TestSliceTool::errors_data()
 {
     QTest::addColumn<QByteArray>("content");  // of sheet.png; empty: no such file
-    QTest::addColumn<QString>("blocker");     // a folder made in the working folder
+    QTest::addColumn<QString>("blocker");     // a folder made in the working folder, or "FIFO <name>"
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");         // start of stderr, its one line
 
@@ -253,7 +254,10 @@ void TestSliceTool::errors_data()
     QTest::newRow("no sheet") << QByteArray() << QString() << "out"
                               << "morvadel-slice: Cannot open 'sheet.png': No such file or directory.";
     QTest::newRow("sheet is a folder") << QByteArray() << "sheet.png" << "out"
-                                       << "morvadel-slice: Cannot open 'sheet.png': Is a directory.";
+                                       << "morvadel-slice: Cannot open 'sheet.png': it is not a regular file.";
+    // Opened for reading, it would wait for a writer for good.
+    QTest::newRow("sheet is a FIFO") << QByteArray() << "FIFO sheet.png" << "out"
+                                     << "morvadel-slice: Cannot open 'sheet.png': it is not a regular file.";
     QTest::newRow("not an image") << QByteArray("text") << QString() << "out"
                                   << "morvadel-slice: Cannot read 'sheet.png': the file is not a PNG image.";
     QTest::newRow("a JPEG inside") << jpeg << QString() << "out"
@@ -283,7 +287,9 @@ void TestSliceTool::errors()
     WorkDir dir(false, false);
     if (!content.isEmpty())
         QVERIFY(WorkDir::writeFile("sheet.png", content));
-    if (!blocker.isEmpty())
+    if (blocker.startsWith("FIFO "))
+        QCOMPARE(::mkfifo(QFile::encodeName(blocker.mid(5)).constData(), 0644), 0);
+    else if (!blocker.isEmpty())
         QVERIFY(QDir().mkpath(blocker));
 
     const ToolRun run = slice({"sheet.png", "--out", out});

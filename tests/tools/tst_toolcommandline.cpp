@@ -21,6 +21,13 @@ void TestToolCommandLine::commandLine_data()
     QTest::addColumn<QString>("out");  // start of stdout
     QTest::addColumn<QString>("err");  // stderr, whole
 
+    // morvadel-pack's own path option.
+    QTest::newRow("morvadel-pack with an empty --base-assets")
+        << QStringLiteral(MORVADEL_PACK) << QStringList{"x", "--out", "o", "--base-assets", ""} << 1
+        << QString()
+        << "morvadel-pack: Empty value after '--base-assets'.\nTry 'morvadel-pack --help' for more "
+           "information.\n";
+
     const QString version = QStringLiteral(MORVADEL_VERSION);
     const struct {
         const char* name;
@@ -59,6 +66,16 @@ void TestToolCommandLine::commandLine_data()
         QTest::addRow("%s with --out lacking its folder", t.name)
             << path << QStringList{"x", "--out"} << 1 << QString()
             << name + ": Missing value after '--out'." + tryHelp;
+        // An empty name made absolute is the working folder, or the root.
+        QTest::addRow("%s with an empty --out", t.name)
+            << path << QStringList{"x", "--out", ""} << 1 << QString()
+            << name + ": Empty value after '--out'." + tryHelp;
+        QTest::addRow("%s with an empty --out=", t.name)
+            << path << QStringList{"x", "--out="} << 1 << QString()
+            << name + ": Empty value after '--out'." + tryHelp;
+        QTest::addRow("%s with an empty input", t.name)
+            << path << QStringList{"", "--out", "o"} << 1 << QString()
+            << name + ": Empty path argument." + tryHelp;
     }
 }
 // clang-format on

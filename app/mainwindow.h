@@ -31,9 +31,11 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QMargins;
 class QMouseEvent;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSlider;
 class QVBoxLayout;
 class SpritesheetWindow;
@@ -119,6 +121,9 @@ private:
     void showPreviewImage();
     QSize previewSize() const;
     void previewResized();
+    // Sizes the window and its minimum to the screen for decorations
+    // `frame`: the layout's own size where it fits, else all the room there is.
+    QSize fitToScreen(const QMargins& frame);
     void buildAttributesColumn();
     void buildFrameRows();
     void buildPreviewRows();
@@ -141,6 +146,7 @@ public:
     // Frame of the window.
     QGridLayout* layout = nullptr;
     QWidget* widget = nullptr;
+    QScrollArea* scrollArea = nullptr;  // holds `widget`; scrolls on small screens
     QVBoxLayout* skinAttributesLayout = nullptr;
     QPushButton* processSkinButton = nullptr;
     QVBoxLayout* skinRotator = nullptr;

@@ -87,7 +87,8 @@ void SpritesheetWindow::place()
 {
     const QRect available = mainWindow_->screen()->availableGeometry();
     const QMargins guess = screenfit::guessedFrame;
-    const QSize zoomSize = w->sizeHint().grownBy(guess);
+    w->adjustSize();
+    const QSize zoomSize = w->geometry().size().grownBy(guess);
     const QSize sheetSize = frameSizeWithin(available, guess).grownBy(guess);
     const QSize wanted(qMax(sheetSize.width(), zoomSize.width()),
                        sheetSize.height() + zoomSize.height());

@@ -9,6 +9,7 @@
 #include "app/resizewindow.h"
 #include "app/spritesheetwindow.h"
 #include "app/theme.h"
+#include "editor/anglerules.h"
 #include "tests/desktop/xsession.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/workdir.h"
@@ -28,6 +29,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTextStream>
 #include <QTimer>
 #include <QToolButton>
@@ -290,7 +292,9 @@ int probeSelector(MainWindow& window, bool manager)
     out() << "pick-widget " << (under == selector ? "selector" : "other") << '\n';
     if (under)
         QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(global));
-    const QString picked = window.skinDictionary.value(QStringLiteral("A1")).first;
+    const QString slot =
+        window.skinFrameName + QString::number(anglerules::angleDigit(window.skinAngle->value()));
+    const QString picked = window.skinDictionary.value(slot).first;
     const QImage piece(picked);
     const QRgb expected = tallSheet(&boxes).pixel(inSheet);
     out() << "picked " << piece.width() << 'x' << piece.height() << ' '
@@ -367,7 +371,9 @@ int probe(const QString& what, bool manager)
     }
     out().flush();
     window.skinOffsetsToggle->setChecked(false);
-    // Nothing to save: the window closes without asking.
+    // A pick changed the project: the window asks, and is told to discard.
+    ScriptedDialogs closing;
+    closing.questionAnswers << QMessageBox::Discard;
     window.close();
     return result;
 }

@@ -60,8 +60,9 @@ SpritesheetWindow::SpritesheetWindow(MainWindow* mainWindow, const QPixmap& pixm
     frame_->setWidget(this);
     built_ = true;
     place();
+    // The two windows do not overlap: the zoom window is not sent below the
+    // others, where without a window manager the main window would hide it.
     w->show();
-    w->lower();
 }
 
 QScrollArea* SpritesheetWindow::frame() const

@@ -105,13 +105,14 @@ MainWindow::MainWindow()
         }
         widget->layout()->activate();
         const QSize before = size();
-        const QSize wanted = fitToScreen(isVisible() ? frameOf(this) : screenfit::guessedFrame);
+        const QSize wanted =
+            fitToScreen(isVisible() ? frameOf(this) : screenfit::guessedFrame, false);
         resize(before.expandedTo(wanted));
         *grownBy = size() - before;
         QTimer::singleShot(0, this, [this] { scrollArea->ensureWidgetVisible(skinOffsetsPanel); });
     });
 
-    const QSize opened = fitToScreen(screenfit::guessedFrame);
+    const QSize opened = fitToScreen(screenfit::guessedFrame, true);
     resize(opened);
     // The decorations are known once the window is on the screen: a window
     // still at the size it opened at then takes the room they really leave.
@@ -123,7 +124,7 @@ MainWindow::MainWindow()
         *fitted = true;
         QTimer::singleShot(0, this, [this, opened] {
             if (size() == opened && !isMaximized() && !isFullScreen())
-                resize(fitToScreen(frameOf(this)));
+                resize(fitToScreen(frameOf(this), true));
         });
         return false;
     });
@@ -131,7 +132,7 @@ MainWindow::MainWindow()
     show();
 }
 
-QSize MainWindow::fitToScreen(const QMargins& frame)
+QSize MainWindow::fitToScreen(const QMargins& frame, bool setMinimum)
 {
     const QScreen* screen = this->screen();
     const QSize room = screenfit::room(screen->availableGeometry(), frame);
@@ -145,7 +146,8 @@ QSize MainWindow::fitToScreen(const QMargins& frame)
     // The size the toolkit gives a window of this layout: the preferred one
     // within two thirds of the screen, never below the minimum.
     const QSize usual = natural.boundedTo(screen->geometry().size() * 2 / 3).expandedTo(minimum);
-    setMinimumSize(minimum.boundedTo(room));
+    if (setMinimum)
+        setMinimumSize(minimum.boundedTo(room));
     const int extent = scrollArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
                                                         scrollArea->verticalScrollBar());
     return screenfit::scrolledSize(usual - bar, room - bar, extent) + bar;

@@ -121,9 +121,11 @@ private:
     void showPreviewImage();
     QSize previewSize() const;
     void previewResized();
-    // Sizes the window and its minimum to the screen for decorations
-    // `frame`: the layout's own size where it fits, else all the room there is.
-    QSize fitToScreen(const QMargins& frame);
+    // The window's size on the screen for decorations `frame`: the layout's
+    // own size where it fits, else all the room there is; and, if asked, the
+    // layout's minimum within that room as the window's minimum (taken with
+    // the offsets panel folded, which then never adds to it).
+    QSize fitToScreen(const QMargins& frame, bool setMinimum);
     void buildAttributesColumn();
     void buildFrameRows();
     void buildPreviewRows();

@@ -360,6 +360,16 @@ int probe(const QString& what, bool manager)
         for (const QString& line : geometryTable(&window))
             out() << "widget " << line << '\n';
         screenshot(QStringLiteral("geometry"));
+        // Opening the offsets panel and folding it again gives all back.
+        window.skinOffsetsToggle->click();
+        settle(&window);
+        screenshot(QStringLiteral("geometry-unfolded"));
+        window.skinOffsetsToggle->click();
+        settle(&window);
+        out() << "again window " << rectText(window.frameGeometry()) << " client "
+              << rectText(window.geometry()) << '\n';
+        for (const QString& line : geometryTable(&window))
+            out() << "again widget " << line << '\n';
     } else if (what == QLatin1String("fit")) {
         result = probeFit(window);
     } else if (what == QLatin1String("tab")) {
@@ -465,11 +475,17 @@ void TestScreenFit::largeScreenKeepsTheLayout()
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList expected = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     QStringList measured;
-    for (const QString& line : run.lines)
+    QStringList again;
+    for (const QString& line : run.lines) {
         if (line.startsWith(QLatin1String("window ")) || line.startsWith(QLatin1String("widget ")))
             measured << line;
+        if (line.startsWith(QLatin1String("again ")))
+            again << line.mid(6);
+    }
     for (int i = 0; i < qMax(expected.size(), measured.size()); ++i)
         QCOMPARE(measured.value(i), expected.value(i));
+    for (int i = 0; i < qMax(expected.size(), again.size()); ++i)
+        QCOMPARE(again.value(i), expected.value(i));
 }
 
 void TestScreenFit::frameFitsTheScreen_data()

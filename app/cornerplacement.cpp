@@ -6,11 +6,17 @@
 
 void placeAtCorner(QWidget* window)
 {
-    window->move(0, 0);
-    // Showing sizes the window to its layout; doing that now keeps show()
-    // from setting the geometry again, which would turn the corner back into
-    // a client-area position.
-    window->adjustSize();
+    placeFrameAt(window, QPoint(0, 0));
+}
+
+void placeFrameAt(QWidget* window, const QPoint& corner)
+{
+    window->move(corner);
+    // Showing sizes the window to its layout unless it was given a size;
+    // doing that now keeps show() from setting the geometry again, which
+    // would turn the corner back into a client-area position.
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
     window->winId();
-    window->windowHandle()->setFramePosition(QPoint(0, 0));
+    window->windowHandle()->setFramePosition(corner);
 }

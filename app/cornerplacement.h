@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+class QPoint;
 class QWidget;
 
 // Asks for a top-level window's frame to sit at the screen's top-left corner.
@@ -12,3 +13,6 @@ class QWidget;
 // area whenever the toolkit does not yet know the frame's size, which leaves
 // the title bar off screen.
 void placeAtCorner(QWidget* window);
+
+// The same for any place: the frame's top-left corner at `corner`.
+void placeFrameAt(QWidget* window, const QPoint& corner);

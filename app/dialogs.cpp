@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/dialogs.h"
 
+#include "app/boxtext.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QProgressDialog>
@@ -56,23 +58,42 @@ private:
     qint64 size_ = 0;
 };
 
+// A box as QMessageBox's static functions make it, with a long list moved
+// under "Show Details..." so that the box and its buttons stay on the
+// screen.
+QMessageBox::StandardButton showBox(QMessageBox::Icon icon, QWidget* parent, const QString& title,
+                                    const QString& text, QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton)
+{
+    const boxtext::Split split = boxtext::split(text);
+    QMessageBox box(icon, title, split.text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    if (!split.details.isEmpty())
+        box.setDetailedText(split.details);
+    if (box.exec() == -1)
+        return QMessageBox::Cancel;
+    return box.standardButton(box.clickedButton());
+}
+
 class RealDialogs final : public Dialogs {
 public:
     QMessageBox::StandardButton critical(QWidget* parent, const QString& title, const QString& text,
                                          QMessageBox::StandardButtons buttons) override
     {
-        return QMessageBox::critical(parent, title, text, buttons);
+        return showBox(QMessageBox::Critical, parent, title, text, buttons, QMessageBox::NoButton);
     }
     QMessageBox::StandardButton warning(QWidget* parent, const QString& title, const QString& text,
                                         QMessageBox::StandardButtons buttons) override
     {
-        return QMessageBox::warning(parent, title, text, buttons);
+        return showBox(QMessageBox::Warning, parent, title, text, buttons, QMessageBox::NoButton);
     }
     QMessageBox::StandardButton information(QWidget* parent, const QString& title,
                                             const QString& text,
                                             QMessageBox::StandardButtons buttons) override
     {
-        return QMessageBox::information(parent, title, text, buttons);
+        return showBox(QMessageBox::Information, parent, title, text, buttons,
+                       QMessageBox::NoButton);
     }
     QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
                             const QString& filter) override
@@ -98,7 +119,7 @@ public:
                                          QMessageBox::StandardButtons buttons,
                                          QMessageBox::StandardButton defaultButton) override
     {
-        return QMessageBox::question(parent, title, text, buttons, defaultButton);
+        return showBox(QMessageBox::Question, parent, title, text, buttons, defaultButton);
     }
     std::unique_ptr<ProgressReport> progress(QWidget* parent, const QString& title) override
     {

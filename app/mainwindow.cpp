@@ -2,16 +2,43 @@
 #include "app/mainwindow.h"
 
 #include "app/cornerplacement.h"
+#include "app/eventhook.h"
 #include "app/spritesheetwindow.h"
+#include "editor/screenfit.h"
 #include "skin/skininput.h"
 #include "slicer/scratchfolder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+#include <memory>
+
+namespace {
+
+// The decorations a shown window has, as far as the toolkit knows them.
+QMargins frameOf(const QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                    frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
+}  // namespace
 
 MainWindow::MainWindow()
 {
@@ -47,14 +74,83 @@ MainWindow::MainWindow()
     layout->setRowStretch(0, 1);
 
     widget->setLayout(layout);
-    setCentralWidget(widget);
+    // On a screen smaller than the layout the contents scroll; on one that
+    // holds it the area is the layout's own size and shows no bars.
+    scrollArea = new QScrollArea;
+    scrollArea->setFrameShape(QFrame::NoFrame);
+    scrollArea->setWidgetResizable(true);
+    scrollArea->setWidget(widget);
+    setCentralWidget(scrollArea);
     buildFileMenu();
     connectImportCommands();
     connectCheckCommands();
     connectProjectCommands();
 
+    // Wherever the focus goes, by key or otherwise, the control comes into
+    // view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && widget->isAncestorOf(now))
+            scrollArea->ensureWidgetVisible(now, 8, 8);
+    });
+    // The offsets panel scrolls with the rest: opening it grows the window
+    // where the screen has room, and folding it gives that back.
+    auto grownBy = std::make_shared<QSize>();
+    connect(skinOffsetsToggle, &QToolButton::toggled, this, [this, grownBy](bool open) {
+        if (isMaximized() || isFullScreen())
+            return;
+        if (!open) {
+            resize(size() - *grownBy);
+            *grownBy = QSize();
+            return;
+        }
+        widget->layout()->activate();
+        const QSize before = size();
+        const QSize wanted =
+            fitToScreen(isVisible() ? frameOf(this) : screenfit::guessedFrame, false);
+        resize(before.expandedTo(wanted));
+        *grownBy = size() - before;
+        QTimer::singleShot(0, this, [this] { scrollArea->ensureWidgetVisible(skinOffsetsPanel); });
+    });
+
+    const QSize opened = fitToScreen(screenfit::guessedFrame, true);
+    resize(opened);
+    // The decorations are known once the window is on the screen: a window
+    // still at the size it opened at then takes the room they really leave.
+    auto fitted = std::make_shared<bool>(false);
+    new EventHook(this, [this, fitted, opened](QEvent* event) {
+        if (*fitted || event->type() != QEvent::Paint || !windowHandle()
+            || !windowHandle()->isExposed())
+            return false;
+        *fitted = true;
+        QTimer::singleShot(0, this, [this, opened] {
+            if (size() == opened && !isMaximized() && !isFullScreen())
+                resize(fitToScreen(frameOf(this), true));
+        });
+        return false;
+    });
     placeAtCorner(this);
     show();
+}
+
+QSize MainWindow::fitToScreen(const QMargins& frame, bool setMinimum)
+{
+    const QScreen* screen = this->screen();
+    const QSize room = screenfit::room(screen->availableGeometry(), frame);
+    const QSize bar(0, menuBar()->sizeHint().height());
+    // The preview keeps its size wherever the screen can hold it at all.
+    skinImg->setMinimumSize(
+        QSize(640, 480).boundedTo(room - bar - QSize(2, 2) * layout->contentsMargins().left()));
+    widget->layout()->activate();
+    const QSize natural = widget->sizeHint() + bar;
+    const QSize minimum = widget->minimumSizeHint() + bar;
+    // The size the toolkit gives a window of this layout: the preferred one
+    // within two thirds of the screen, never below the minimum.
+    const QSize usual = natural.boundedTo(screen->geometry().size() * 2 / 3).expandedTo(minimum);
+    if (setMinimum)
+        setMinimumSize(minimum.boundedTo(room));
+    const int extent = scrollArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                        scrollArea->verticalScrollBar());
+    return screenfit::scrolledSize(usual - bar, room - bar, extent) + bar;
 }
 
 MainWindow::~MainWindow() = default;

@@ -31,9 +31,11 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QMargins;
 class QMouseEvent;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSlider;
 class QVBoxLayout;
 class SpritesheetWindow;
@@ -121,6 +123,11 @@ private:
     void showPreviewImage();
     QSize previewSize() const;
     void previewResized();
+    // The window's size on the screen for decorations `frame`: the layout's
+    // own size where it fits, else all the room there is; and, if asked, the
+    // layout's minimum within that room as the window's minimum (taken with
+    // the offsets panel folded, which then never adds to it).
+    QSize fitToScreen(const QMargins& frame, bool setMinimum);
     void buildAttributesColumn();
     void buildFrameRows();
     void buildPreviewRows();
@@ -143,6 +150,7 @@ public:
     // Frame of the window.
     QGridLayout* layout = nullptr;
     QWidget* widget = nullptr;
+    QScrollArea* scrollArea = nullptr;  // holds `widget`; scrolls on small screens
     QVBoxLayout* skinAttributesLayout = nullptr;
     QPushButton* processSkinButton = nullptr;
     QVBoxLayout* skinRotator = nullptr;

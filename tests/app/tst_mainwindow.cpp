@@ -12,8 +12,12 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -135,7 +139,10 @@ void TestMainWindow::frameOfTheWindow()
     WorkDir dir;
     MainWindow window;
     QVERIFY(window.isVisible());
-    QCOMPARE(window.centralWidget(), window.widget);
+    // The grid scrolls as a whole; on a screen that holds it, no bar shows.
+    QCOMPARE(window.centralWidget(), window.scrollArea);
+    QCOMPARE(window.scrollArea->widget(), window.widget);
+    QVERIFY(window.scrollArea->widgetResizable());
     QVERIFY(window.processSkinButton->minimumWidth() >= 640);
     QVERIFY(window.processSkinButton->width() >= 640);
     QCOMPARE(window.skinImg->minimumSize(), QSize(640, 480));
@@ -147,8 +154,16 @@ void TestMainWindow::frameOfTheWindow()
                                    &rowSpan, &columnSpan);
     QCOMPARE(QList<int>({row, column, rowSpan, columnSpan}), QList<int>({2, 0, 1, 1}));
 
+    // The test screen (800 x 600) is smaller than the grid: the window
+    // fits it and scrolls.
+    const QRect available = window.screen()->availableGeometry();
+    QVERIFY(window.width() <= available.width() && window.height() <= available.height());
+    QVERIFY(window.minimumWidth() <= available.width()
+            && window.minimumHeight() <= available.height());
+    QVERIFY(window.scrollArea->verticalScrollBar()->isVisible());
+
     // Extra height goes to the columns; the bottom row keeps its height.
-    window.resize(window.width(), window.height());
+    window.resize(window.widget->sizeHint() + QSize(0, window.menuBar()->height()));
     QApplication::processEvents();
     const int buttonHeight = window.processSkinButton->height();
     const int previewHeight = window.skinImg->height();

@@ -23,9 +23,9 @@ void endByPid(QProcess& process)
 
 }  // namespace
 
-XSession::XSession(Manager manager)
+XSession::XSession(Manager manager, QSize screen)
 {
-    if (!startServer())
+    if (!startServer(screen))
         return;
     if (manager == Manager::Openbox)
         startOpenbox();
@@ -39,14 +39,16 @@ XSession::~XSession()
     endByPid(server_);
 }
 
-bool XSession::startServer()
+bool XSession::startServer(QSize screen)
 {
     // -displayfd: the server takes the first free display number and writes
     // it to our pipe once it accepts connections.
     server_.setProcessChannelMode(QProcess::SeparateChannels);
     server_.setStandardErrorFile(QProcess::nullDevice());
     server_.start(QStringLiteral("Xvfb"),
-                  {"-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
+                  {"-displayfd", "1", "-screen", "0",
+                   QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), "-nolisten",
+                   "tcp"});
     if (!server_.waitForStarted(10000)) {
         error_ = "cannot start Xvfb: " + server_.errorString();
         return false;

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -25,7 +26,8 @@ class XSession {
 public:
     enum class Manager { None, Openbox };
 
-    explicit XSession(Manager manager);
+    // The screen is `screen` pixels large, 24 bits deep.
+    explicit XSession(Manager manager, QSize screen = QSize(1600, 1200));
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -68,7 +70,7 @@ public:
     bool waitFor(const std::function<bool()>& condition, int timeoutMs);
 
 private:
-    bool startServer();
+    bool startServer(QSize screen);
     bool startOpenbox();
     xcb_atom_t atom(const char* name);
     QByteArray property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type);

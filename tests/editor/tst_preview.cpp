@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -225,6 +226,8 @@ void TestPreview::bigSpritesFitThePreview()
 {
     WorkDir dir;
     MainWindow w;
+    // At the grid's own size, larger than the test screen.
+    w.resize(w.widget->sizeHint() + QSize(0, w.menuBar()->height()));
     QVERIFY(WorkDir::writePng(".tempassets/tall.png", 10, 70));
     QVERIFY(WorkDir::writePng(".tempassets/huge.png", 3000, 2000));
     w.skinDictionary["A0"].first = ".tempassets/tall.png";

@@ -35,6 +35,12 @@ void TestPreviewScale::shownSize_data()
     QTest::newRow("too wide: scaled down") << QSize(1280, 200) << smallest << QSize(640, 100);
     QTest::newRow("too wide by one pixel") << QSize(641, 100) << smallest << QSize(640, 99);
     QTest::newRow("a hairline keeps a pixel") << QSize(6400, 1) << smallest << QSize(640, 1);
+    // On a screen too small for the usual preview it shrinks, and the factor
+    // follows the room it really has.
+    QTest::newRow("shrunk preview: six times")
+        << QSize(24, 32) << QSize(320, 200) << QSize(144, 192);
+    QTest::newRow("shrunk preview: scaled down")
+        << QSize(640, 480) << QSize(400, 300) << QSize(400, 300);
     QTest::newRow("no image") << QSize() << smallest << QSize();
     QTest::newRow("empty image") << QSize(0, 10) << smallest << QSize();
     QTest::newRow("no room") << QSize(10, 10) << QSize(0, 0) << QSize();

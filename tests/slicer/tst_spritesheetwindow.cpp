@@ -13,6 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QtTest>
 
@@ -61,6 +64,11 @@ private slots:
     void waitCursorWhileOpening_data();
     void waitCursorWhileOpening();
     void waitCursorWhilePicking();
+    void picksByKey_data();
+    void picksByKey();
+    void zoomByKey();
+    void tallSheetScrolls_data();
+    void tallSheetScrolls();
 };
 
 using Boxes = QList<Box>;
@@ -249,10 +257,18 @@ void TestSpritesheetWindow::openThroughDialog()
     SpritesheetWindow* selector = main.w;
     QVERIFY(selector);
     QVERIFY(selector->isVisible());
-    QCOMPARE(selector->windowTitle(), QStringLiteral("Sprite Selector"));
-    QCOMPARE(selector->windowType(), Qt::Tool);
-    QCOMPARE(selector->parentWidget(), &main);
+    // The sheet sits in a tool window of its own that scrolls it when the
+    // screen is too small; this one fits: the window is the sheet's size.
+    QWidget* window = selector->window();
+    QCOMPARE(window, selector->frame());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Sprite Selector"));
+    QCOMPARE(window->windowType(), Qt::Tool);
+    QCOMPARE(window->parentWidget(), &main);
+    QVERIFY(window->isVisible());
     QCOMPARE(selector->size(), QSize(40, 20));
+    QCOMPARE(window->size(), QSize(40, 20));
+    QVERIFY(!selector->frame()->verticalScrollBar()->isVisible());
+    QVERIFY(!selector->frame()->horizontalScrollBar()->isVisible());
     QCOMPARE(selector->scalingFactor, 4);
     QCOMPARE(selector->skinImgTrue.size(), QSize(40, 20));
     QVERIFY(selector->hasScaledContents());
@@ -430,8 +446,17 @@ void TestSpritesheetWindow::closingSelectorClosesZoom()
 
     QVERIFY(selector->close());
     QVERIFY(!selector->isVisible());
+    QVERIFY(!selector->frame()->isVisible());
     QVERIFY(!selector->w->isVisible());
     QCOMPARE(main.w.data(), selector);
+
+    // So does closing its window, as its title bar does.
+    QVERIFY(session.openSheet(QSize(8, 8), {QRect(2, 2, 2, 2)}));
+    selector = main.w;
+    QVERIFY(selector->w->isVisible());
+    QVERIFY(selector->frame()->close());
+    QVERIFY(!selector->isVisible());
+    QVERIFY(!selector->w->isVisible());
 }
 
 void TestSpritesheetWindow::mainWindowEndsBoth()
@@ -916,6 +941,100 @@ void TestSpritesheetWindow::waitCursorWhilePicking()
     QCOMPARE(dialogs.seen.size(), 1);
     QCOMPARE(dialogs.seen[0].cursor, -1);
     QCOMPARE(cursorShape(), -1);
+}
+
+void TestSpritesheetWindow::picksByKey_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QSize>("piece");  // empty: nothing picked
+    // Three sprites: two in a row at the top (the right one starting a
+    // little lower), one below them.
+    QTest::newRow("first key highlights the first box")
+        << 4 << QList<int>{Qt::Key_Right, Qt::Key_Return} << QSize(4, 3);
+    QTest::newRow("right to the second box of the row")
+        << 4 << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Space} << QSize(6, 5);
+    QTest::newRow("down to the next row at 2.0x")
+        << 8 << QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Enter} << QSize(7, 2);
+    QTest::newRow("left stops at the first box at 0.25x")
+        << 1 << QList<int>{Qt::Key_Left, Qt::Key_Left, Qt::Key_Return} << QSize(4, 3);
+    QTest::newRow("up to the nearest box above at 0.75x")
+        << 3 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Return} << QSize(6, 5);
+    QTest::newRow("return without a highlight picks nothing")
+        << 4 << QList<int>{Qt::Key_Return} << QSize();
+}
+
+void TestSpritesheetWindow::picksByKey()
+{
+    QFETCH(int, step);
+    QFETCH(QList<int>, keys);
+    QFETCH(QSize, piece);
+    Session session;
+    auto& [dir, dialogs, main] = session;
+    QVERIFY(session.openSheet(QSize(64, 40),
+                              {QRect(4, 4, 4, 3), QRect(30, 6, 6, 5), QRect(20, 25, 7, 2)}));
+    main.w->w->sizeSlider->setValue(step);
+    for (int key : keys)
+        QTest::keyClick(main.w, Qt::Key(key));
+    const QString picked = main.skinDictionary.value("A0").first;
+    if (piece.isEmpty()) {
+        QVERIFY(!QFileInfo::exists(".tempassets/spritesheet_piece_0.png"));
+        return;
+    }
+    // Exactly what a press on the box does: the box's piece in the slot,
+    // and the main window active again.
+    QCOMPARE(picked, QStringLiteral(".tempassets/spritesheet_piece_0.png"));
+    QCOMPARE(QImage(picked).size(), piece);
+    QTRY_COMPARE(QApplication::activeWindow(), &main);
+    QCOMPARE(dialogs.boxes(), QStringList());
+}
+
+void TestSpritesheetWindow::zoomByKey()
+{
+    Session session;
+    auto& [dir, dialogs, main] = session;
+    QVERIFY(session.openSheet(QSize(40, 20), {QRect(2, 2, 2, 2)}));
+    QTest::keyClick(main.w, Qt::Key_Plus);
+    QCOMPARE(main.w->scalingFactor, 5);
+    QCOMPARE(main.w->size(), QSize(50, 25));
+    QCOMPARE(main.w->w->sizeSlider->value(), 5);
+    for (int i = 0; i < 9; ++i)
+        QTest::keyClick(main.w, Qt::Key_Minus);
+    QCOMPARE(main.w->scalingFactor, 1);
+    QCOMPARE(main.w->size(), QSize(10, 5));
+    for (int i = 0; i < 9; ++i)
+        QTest::keyClick(main.w, Qt::Key_Plus);
+    QCOMPARE(main.w->scalingFactor, 8);
+}
+
+void TestSpritesheetWindow::tallSheetScrolls_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::newRow("1.0x") << 4;
+    QTest::newRow("2.0x") << 8;
+    QTest::newRow("0.5x") << 2;
+}
+
+void TestSpritesheetWindow::tallSheetScrolls()
+{
+    QFETCH(int, step);
+    Session session;
+    auto& [dir, dialogs, main] = session;
+    // Far taller than the test screen (800 x 600).
+    QVERIFY(session.openSheet(QSize(120, 3000), {QRect(10, 10, 5, 5), QRect(50, 2950, 9, 7)}));
+    main.w->w->sizeSlider->setValue(step);
+    QScrollArea* frame = main.w->frame();
+    const QRect available = main.screen()->availableGeometry();
+    QCOMPARE(main.w->size(), QSize(120, 3000) * step / 4);
+    const bool tall = 3000 * step / 4 > available.height() - 48;
+    QVERIFY(frame->height() <= available.height());
+    QCOMPARE(frame->verticalScrollBar()->isVisibleTo(frame), tall);
+    // Scrolled to the end, a press where the low sprite shows picks it.
+    frame->verticalScrollBar()->setValue(frame->verticalScrollBar()->maximum());
+    const QPoint onSprite = QPoint(54, 2953) * step / 4;
+    QVERIFY(frame->viewport()->rect().contains(main.w->mapTo(frame->viewport(), onSprite)));
+    QTest::mousePress(main.w, Qt::LeftButton, Qt::NoModifier, onSprite);
+    QCOMPARE(QImage(main.skinDictionary.value("A0").first).size(), QSize(9, 7));
 }
 
 QTEST_MAIN(TestSpritesheetWindow)

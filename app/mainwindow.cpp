@@ -52,6 +52,7 @@ MainWindow::MainWindow()
     connectImportCommands();
     connectCheckCommands();
     connectProjectCommands();
+    buildEditAndHelpMenus();
 
     placeAtCorner(this);
     show();

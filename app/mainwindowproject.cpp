@@ -106,8 +106,12 @@ bool MainWindow::projectModified() const
 
 void MainWindow::updateModifiedMark()
 {
-    // Without a project file the title stays the program's name, unmarked.
-    setWindowModified(!projectFilePath.isEmpty() && projectModified());
+    // A skin never saved keeps the program's name until it is changed.
+    const bool modified = projectModified();
+    if (projectFilePath.isEmpty())
+        setWindowTitle(modified ? QStringLiteral("Untitled[*] - Morvadel")
+                                : QStringLiteral("Morvadel"));
+    setWindowModified(modified);
 }
 
 void MainWindow::showProjectFile(const QString& path)
@@ -222,6 +226,7 @@ bool MainWindow::openProjectFile(const QString& path)
             savedProject = reading.input;
             projectScratch.reset();
             showProjectFile(file);
+            startHistory();
             rememberRecentProject(file);
         }
     }
@@ -297,6 +302,7 @@ bool MainWindow::saveProjectTo(const QString& path)
     for (int i = 0; i < skinproject::soundCategoryCount; ++i)
         *lists[i] = saved.input.sounds[size_t(i)];
     savedProject = skinInput();
+    historySaved();
     projectScratch.reset();
     showProjectFile(file);
     rememberRecentProject(file);
@@ -370,6 +376,7 @@ bool MainWindow::openSkinArchiveFile(const QString& path)
             savedProject = result.input;
             projectScratch = scratch;
             showProjectFile(QString());
+            startHistory();
         }
     }
     if (!result.ok) {

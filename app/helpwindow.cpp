@@ -31,5 +31,6 @@ HelpWindow::HelpWindow(QWidget* parent, const QList<Row>& rows) : QDialog(parent
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table);
     layout->addWidget(buttons);
-    resize(520, 560);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    resize(640, 600);
 }

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -98,6 +99,13 @@ void MainWindow::buildEditMenu()
     editMenu->addAction(undoAction);
     editMenu->addAction(redoAction);
     editMenu->addSeparator();
+    // The window's theme draws every text alike; here a command that cannot
+    // run now (Undo with nothing to undo) shows greyed.
+    QPalette greyed = editMenu->palette();
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        greyed.setColor(QPalette::Disabled, role, QColor(127, 127, 127));
+    editMenu->setPalette(greyed);
     copyOffsetsAction = editMenu->addAction(QStringLiteral("&Copy Offsets"));
     pasteOffsetsAction = editMenu->addAction(QStringLiteral("&Paste Offsets"));
 }

@@ -25,10 +25,6 @@ void applyTheme(QApplication& app)
     palette.setColor(QPalette::BrightText, Qt::red);
     palette.setColor(QPalette::Highlight, QColor(142, 45, 197).lighter());
     palette.setColor(QPalette::HighlightedText, Qt::black);
-    // A command that cannot run now (Undo with nothing to undo) is greyed.
-    for (const QPalette::ColorRole role :
-         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, QColor(127, 127, 127));
     QApplication::setPalette(palette);
     Q_UNUSED(app);
 }

@@ -85,6 +85,7 @@ MainWindow::MainWindow()
     connectImportCommands();
     connectCheckCommands();
     connectProjectCommands();
+    buildEditAndHelpMenus();
 
     // Wherever the focus goes, by key or otherwise, the control comes into
     // view.

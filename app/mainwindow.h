@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/offsetpreview.h"
+#include "editor/steprecorder.h"
 #include "skin/skininput.h"
 #include "slicer/box.h"
 
@@ -40,6 +41,7 @@ class QSlider;
 class QVBoxLayout;
 class SpritesheetWindow;
 class QTemporaryDir;
+class QUndoStack;
 
 // The one window of the program. It holds the skin project as plain members
 // beside its widgets; each operation reads the widgets, asks the rules in
@@ -114,6 +116,21 @@ public:
     // Asks whether to save unsaved changes; false: the user cancelled.
     bool settleUnsavedChanges();
     void updateRecentProjectsMenu();
+    // "New Project": the start values, after the unsaved-changes question.
+    void newProject();
+
+    // The undo history. Every change of skinInput() the user makes becomes
+    // a step, named by the command noted before it. A command that changes
+    // the project in several moves brackets them (beginStep/endStep), so
+    // that they make one step.
+    void beginStep(const QString& name);
+    void endStep();
+    // Keeps a step if skinInput() changed since the last one.
+    void recordStep();
+    // A new project is shown (opened, New): the history starts empty.
+    void startHistory();
+    // The project was saved: the history's clean state is here now.
+    void historySaved();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -145,6 +162,17 @@ private:
     void updateModifiedMark();
     void showProjectFile(const QString& path);
     void rememberRecentProject(const QString& path);
+    // The "Edit" and "Help" menus, the undo history and the keys.
+    void buildEditAndHelpMenus();
+    void buildEditMenu();
+    void buildHelpMenu();
+    void connectUndoCommands();
+    void connectKeys();
+    // Shows a project of the history: as an opened one is, but the frame,
+    // angle and selector stay where they were where the project allows.
+    void showSkinStep(const SkinInput& input);
+    void showKeyboardShortcuts();
+    void showAbout();
 
 public:
     // Frame of the window.
@@ -280,6 +308,29 @@ public:
     QAction* checkSkinArchiveAction = nullptr;
     QMenu* recentProjectsMenu = nullptr;
     QAction* quitAction = nullptr;
+    QAction* newProjectAction = nullptr;
+
+    // The "Edit" menu, the undo history and the keys of the editor.
+    QMenu* editMenu = nullptr;
+    QUndoStack* undoStack = nullptr;
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
+    StepRecorder stepRecorder;
+    bool showingStep = false;
+    QAction* nextFrameAction = nullptr;
+    QAction* previousFrameAction = nullptr;
+    QAction* nextAngleAction = nullptr;
+    QAction* previousAngleAction = nullptr;
+    QAction* playAction = nullptr;
+    QAction* copyOffsetsAction = nullptr;
+    QAction* pasteOffsetsAction = nullptr;
+    QAction* processSkinAction = nullptr;
+    QAction* openSpritesheetAction = nullptr;
+    // The "Help" menu.
+    QMenu* helpMenu = nullptr;
+    QAction* keyboardShortcutsAction = nullptr;
+    QAction* aboutAction = nullptr;
+    QPointer<QWidget> keyboardShortcutsWindow;
 
     // The project file: empty until saved or opened; the project as it was
     // then; an opened archive's files until the project is saved.
@@ -288,6 +339,10 @@ public:
     QSharedPointer<QTemporaryDir> projectScratch;
     // What the project file held when this window read or wrote it last.
     QByteArray projectFileStamp;
+    // The start values, for "New Project"; archives' files a step of the
+    // history may still name, kept until the window closes.
+    SkinInput startProject;
+    QList<QSharedPointer<QTemporaryDir>> historyScratch;
 
     // Spritesheet row.
     QLabel* spritesheetLabel = nullptr;

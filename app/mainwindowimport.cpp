@@ -6,6 +6,7 @@
 #include "app/dialogs.h"
 #include "app/eventhook.h"
 #include "app/mainwindow.h"
+#include "app/stepbracket.h"
 #include "app/waitcursor.h"
 #include "editor/framelist.h"
 #include "editor/spriteimport.h"
@@ -90,6 +91,7 @@ void MainWindow::importSpritesDialog()
 
 void MainWindow::importSprites(const QStringList& paths)
 {
+    const StepBracket step(*this, QStringLiteral("Import Sprites"));
     if (skinPlayTimer->isActive())
         playAnimation();
     SpriteImport::Result result;

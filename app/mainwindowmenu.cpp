@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window's "File" menu. Each command's handler lives with the work it
+// The window's "File" menu; the "Edit" and "Help" menus are built with
+// the undo history and the keys. Each command's handler lives with the work it
 // does; this only lays the menu out in its fixed order.
 #include "app/mainwindow.h"
 
@@ -22,6 +23,8 @@ QKeySequence standardOr(QKeySequence::StandardKey key, int fallback)
 void MainWindow::buildFileMenu()
 {
     fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    newProjectAction = fileMenu->addAction(QStringLiteral("&New Project"));
+    newProjectAction->setShortcut(QKeySequence::New);
     openProjectAction = fileMenu->addAction(QStringLiteral("&Open Project…"));
     openProjectAction->setShortcut(QKeySequence::Open);
     recentProjectsMenu = fileMenu->addMenu(QStringLiteral("&Recent Projects"));
@@ -31,7 +34,7 @@ void MainWindow::buildFileMenu()
     saveProjectAsAction->setShortcut(
         standardOr(QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     fileMenu->addSeparator();
-    openSkinArchiveAction = fileMenu->addAction(QStringLiteral("Open Skin &Archive…"));
+    openSkinArchiveAction = fileMenu->addAction(QStringLiteral("Open S&kin Archive…"));
     importSpritesAction = fileMenu->addAction(QStringLiteral("&Import Sprites…"));
     importSpritesAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     checkSkinArchiveAction = fileMenu->addAction(QStringLiteral("&Check Skin Archive…"));

@@ -279,7 +279,7 @@ void MainWindow::updateOffsetsShown(int state)
 {
     // The preview takes the keyboard only while it edits offsets; otherwise
     // the arrow keys stay with the sliders as before.
-    skinImg->setFocusPolicy(state == Qt::Checked ? Qt::ClickFocus : Qt::NoFocus);
+    skinImg->setFocusPolicy(state == Qt::Checked ? Qt::StrongFocus : Qt::NoFocus);
     refreshOffsetsView();
     skinImg->update();
 }

@@ -107,8 +107,12 @@ bool MainWindow::projectModified() const
 
 void MainWindow::updateModifiedMark()
 {
-    // Without a project file the title stays the program's name, unmarked.
-    setWindowModified(!projectFilePath.isEmpty() && projectModified());
+    // A skin never saved keeps the program's name until it is changed.
+    const bool modified = projectModified();
+    if (projectFilePath.isEmpty())
+        setWindowTitle(modified ? QStringLiteral("Untitled[*] - Morvadel")
+                                : QStringLiteral("Morvadel"));
+    setWindowModified(modified);
 }
 
 void MainWindow::showProjectFile(const QString& path)
@@ -228,6 +232,7 @@ bool MainWindow::openProjectFile(const QString& path)
             projectFileStamp = stamp;
             projectScratch.reset();
             showProjectFile(file);
+            startHistory();
             rememberRecentProject(file);
         }
     }
@@ -339,6 +344,7 @@ bool MainWindow::saveProjectTo(const QString& path)
         *lists[i] = saved.input.sounds[size_t(i)];
     savedProject = skinInput();
     projectFileStamp = saved.stamp;
+    historySaved();
     projectScratch.reset();
     showProjectFile(file);
     rememberRecentProject(file);
@@ -412,6 +418,7 @@ bool MainWindow::openSkinArchiveFile(const QString& path)
             savedProject = result.input;
             projectScratch = scratch;
             showProjectFile(QString());
+            startHistory();
         }
     }
     if (!result.ok) {

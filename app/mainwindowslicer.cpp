@@ -6,6 +6,7 @@
 #include "app/mainwindow.h"
 #include "app/progressrun.h"
 #include "app/spritesheetwindow.h"
+#include "app/stepbracket.h"
 #include "app/waitcursor.h"
 #include "editor/anglerules.h"
 #include "slicer/sheetslicer.h"
@@ -102,6 +103,7 @@ void MainWindow::processSpritesheet()
 
 void MainWindow::windowGetPixel(QMouseEvent* event)
 {
+    const StepBracket step(*this, QStringLiteral("Pick Sprite"));
     if (w) {
         const QPoint at = zoom::sheetPosition(event->pos(), w->scalingFactor);
         for (const Box& box : qAsConst(boundingBoxes)) {

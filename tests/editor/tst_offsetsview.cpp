@@ -110,7 +110,7 @@ void TestOffsetsView::previewShowsFloorOriginAndSprite()
     give(w, "A0", QSize(10, 12), red);
     w.updateAngle(0);
     showOffsets(w);
-    QCOMPARE(w.skinImg->focusPolicy(), Qt::ClickFocus);
+    QCOMPARE(w.skinImg->focusPolicy(), Qt::StrongFocus);
     QCOMPARE(w.skinOffsetScale, 8);
     QCOMPARE(w.skinOffsetX->value(), 5);
     QCOMPARE(w.skinOffsetY->value(), 11);

@@ -343,7 +343,9 @@ void TestProjectWindow::openErrors()
              "critical: Cannot open the project '" + abs("bad.json") + "': " + error);
     QCOMPARE(dialogs.shown.last().title, QStringLiteral("Error!"));
     QVERIFY(w.skinInput() == before);
-    QCOMPARE(w.windowTitle(), QStringLiteral("Morvadel"));
+    // Still the changed skin, never saved.
+    QCOMPARE(w.windowTitle(), QStringLiteral("Untitled[*] - Morvadel"));
+    QVERIFY(w.isWindowModified());
     QCOMPARE(w.windowFilePath(), QString());
 }
 

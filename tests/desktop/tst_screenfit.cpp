@@ -209,6 +209,10 @@ int probeTab(MainWindow& window)
     settle(&window);
     window.activateWindow();
     (void)QTest::qWaitFor([&] { return window.isActiveWindow(); }, 5000);
+    // The window opens with the focus in "Author Name"; it is moved there
+    // anew, as Tab would, so that the field is brought back into view after
+    // the unfolded panel scrolled it away.
+    window.processSkinButton->setFocus(Qt::TabFocusReason);
     window.skinAuthorName->setFocus(Qt::TabFocusReason);
     QWidget* first = QApplication::focusWidget();
     const QRect available = window.screen()->availableGeometry();

@@ -20,7 +20,8 @@ constexpr int failure = 1;
 void setUp(const QString& name);
 
 // Parses `arguments` with `parser`, which already holds the tool's own
-// options, and checks that exactly `positionals` positional arguments and
+// options, and checks that exactly `positionals` positional arguments (at
+// least -`positionals` when it is negative) and
 // every option in `required` were given. Prints the help or the version and
 // sets *exitCode to success when asked for them; prints the problem and
 // sets *exitCode to failure when the command line is wrong. True when the

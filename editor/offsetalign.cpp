@@ -93,67 +93,73 @@ Fit fitOf(Estimate e, const QVector<int>& anchors, const QVector<AlignPicture>& 
     return fit;
 }
 
-// The rows of a picture's opaque pixels as bits, 64 columns to a word.
-struct BitRows {
-    int width = 0, height = 0, words = 0;
-    QVector<quint64> bits;
+// The runs of opaque pixels of each row, as [begin, end) columns.
+using Runs = QVector<QVector<QPair<int, int>>>;
 
-    explicit BitRows(const QImage& image)
-        : width(image.width()), height(image.height()), words((image.width() + 63) / 64),
-          bits(words * image.height(), 0)
-    {
-        for (int y = 0; y < height; ++y) {
-            const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = 0; x < width; ++x)
-                if (OffsetAlign::isOpaque(row[x]))
-                    bits[y * words + x / 64] |= quint64(1) << (x % 64);
+Runs runsOf(const QImage& image)
+{
+    const int width = image.width();
+    const int height = image.height();
+    Runs runs(height);
+    for (int y = 0; y < height; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < width;) {
+            while (x < width && !OffsetAlign::isOpaque(row[x]))
+                ++x;
+            const int begin = x;
+            while (x < width && OffsetAlign::isOpaque(row[x]))
+                ++x;
+            if (x > begin)
+                runs[y].append({begin, x});
         }
     }
-    const quint64* row(int y) const { return bits.constData() + y * words; }
-};
-
-// Word j of `row` moved towards higher columns by `shift` (negative: lower).
-quint64 shiftedWord(const quint64* row, int words, int j, int shift)
-{
-    auto wordAt = [&](int k) { return k >= 0 && k < words ? row[k] : quint64(0); };
-    const int q = shift >= 0 ? shift / 64 : -((-shift + 63) / 64);
-    const int r = shift - q * 64;
-    const quint64 low = wordAt(j - q);
-    if (r == 0)
-        return low;
-    return (low << r) | (wordAt(j - q - 1) >> (64 - r));
+    return runs;
 }
 
 // The left offset, near `guess`, at which the sprite shares the most opaque
 // pixels with the anchor when both stand on the same spot with the sprite's
 // top offset `top`. None when they share none at any shift.
+//
+// Sprite column x meets anchor column x + shift, and the sprite's left
+// offset is then anchor.x - shift. Two runs [a, b) and [c, d) share
+// ramp(s - (c - b)) - ramp(s - (c - a)) - ramp(s - (d - b)) + ramp(s - (d -
+// a)) pixels at shift s, ramp(t) = max(0, t): the kinks go into one array
+// summed twice, which counts every shift at once in time proportional to
+// the pairs of runs rather than to the pixels times the shifts.
 std::optional<int> registered(const QImage& sprite, int top, const AlignPicture& anchor,
                               const QImage& anchorImage, int guess)
 {
-    const BitRows s(sprite);
-    const BitRows a(anchorImage);
-    // Sprite row y meets anchor row y - top + anchor.y; sprite column x meets
-    // anchor column x + shift, and the sprite's left offset is anchor.x - shift.
-    int best = 0;
-    std::optional<int> bestLeft;
-    for (int shift = -s.width + 1; shift < a.width; ++shift) {
-        int shared = 0;
-        for (int y = 0; y < s.height; ++y) {
-            const int ay = y - top + anchor.offset.y;
-            if (ay < 0 || ay >= a.height)
-                continue;
-            const quint64* sr = s.row(y);
-            const quint64* ar = a.row(ay);
-            for (int j = 0; j < a.words; ++j)
-                shared += qPopulationCount(ar[j] & shiftedWord(sr, s.words, j, shift));
+    const Runs s = runsOf(sprite);
+    const Runs a = runsOf(anchorImage);
+    const int lowest = -sprite.width();
+    const int count = sprite.width() + anchorImage.width() + 2;
+    QVector<qint64> kinks(count + 1, 0);
+    for (int y = 0; y < s.size(); ++y) {
+        const int ay = y - top + anchor.offset.y;
+        if (ay < 0 || ay >= a.size())
+            continue;
+        for (const auto& sr : s.at(y)) {
+            for (const auto& ar : a.at(ay)) {
+                kinks[ar.first - sr.second - lowest] += 1;
+                kinks[ar.first - sr.first - lowest] -= 1;
+                kinks[ar.second - sr.second - lowest] -= 1;
+                kinks[ar.second - sr.first - lowest] += 1;
+            }
         }
-        const int left = anchor.offset.x - shift;
+    }
+    qint64 slope = 0, shared = 0, best = 0;
+    std::optional<int> bestLeft;
+    for (int i = 0; i < count; ++i) {
+        // shared is the count at shift lowest + i.
+        const int left = anchor.offset.x - (lowest + i);
         if (shared > best
             || (shared == best && bestLeft
                 && std::abs(left - guess) < std::abs(*bestLeft - guess))) {
             best = shared;
             bestLeft = left;
         }
+        slope += kinks.at(i);
+        shared += slope;
     }
     return bestLeft;
 }
@@ -210,10 +216,12 @@ int topOf(const Floor& floor, const QRect& box)
 QRect OffsetAlign::opaqueBox(const QImage& image)
 {
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    int left = argb.width(), right = -1, top = argb.height(), bottom = -1;
-    for (int y = 0; y < argb.height(); ++y) {
+    const int width = argb.width();
+    const int height = argb.height();
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             if (!isOpaque(row[x]))
                 continue;
             left = std::min(left, x);

@@ -49,6 +49,7 @@ MainWindow::MainWindow()
     widget->setLayout(layout);
     setCentralWidget(widget);
     buildFileMenu();
+    buildSpriteMenu();
     connectImportCommands();
     connectCheckCommands();
     connectProjectCommands();

@@ -88,6 +88,12 @@ public:
     // After a sprite pick into the current slot: the new image starts
     // without set offsets, and fast fill moves on.
     void spritePicked();
+    // "Align to Anchors": predicts the offsets of every sprite that is no
+    // anchor. placePickedSprite() places the sprite just picked into the
+    // current slot, when "Align new picks" is on and its rotation has an
+    // anchor.
+    void alignToAnchors();
+    void placePickedSprite();
     // "Import Sprites…" and files dropped on the window.
     void importSpritesDialog();
     void importSprites(const QStringList& paths);
@@ -128,6 +134,8 @@ private:
     void discardSelector();
     void buildFileMenu();
     void buildOffsetRows();
+    void buildAlignRows();
+    void buildSpriteMenu();
     void connectImportCommands();
     bool offsetsPreviewEvent(QEvent* event);
     bool windowDropEvent(QEvent* event);
@@ -325,4 +333,13 @@ public:
     QList<PreviewLayer> skinPlayLayers;
     QElapsedTimer skinPlayClock;
     int skinPlayShown = -1;
+
+    // "Align to Anchors", in the offsets panel and the "Sprite" menu, and
+    // the offsets it predicted that nobody changed since (by slot, "A10").
+    QPushButton* skinAlignButton = nullptr;
+    QCheckBox* skinAlignNewPicks = nullptr;
+    QLabel* skinAlignStatus = nullptr;
+    QMenu* spriteMenu = nullptr;
+    QAction* alignAnchorsAction = nullptr;
+    QMap<QString, SpriteOffset> skinAlignPredicted;
 };

@@ -224,6 +224,7 @@ void MainWindow::buildOffsetRows()
     refillFrameChoice(skinPlayFrom, skinFrameButton, skinFrameButton.value(0));
     refillFrameChoice(skinPlayTo, skinFrameButton,
                       skinFrameButton.value(skinFrameButton.size() - 1));
+    buildAlignRows();
     skinOffsetsPanel->hide();
     skinRotator->addWidget(skinOffsetsPanel);
 
@@ -556,6 +557,7 @@ void MainWindow::spritePicked()
         if (!(*entry)[0] && !(*entry)[1])
             skinOffsets.erase(entry);
     }
+    placePickedSprite();
     skinOffsetBaseSlot.clear();
     if (skinAdvanceAfterPick->isChecked()) {
         const int frame = skinFrameButton.indexOf(skinFrameName);

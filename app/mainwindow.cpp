@@ -90,5 +90,6 @@ SkinInput MainWindow::skinInput() const
     input.invert = skinInvert->isChecked();
     input.sounds = {skinLandTrueName,  skinHLandTrueName,   skinPainTrueName, skinCritTrueName,
                     skinDeathTrueName, skinCritDieTrueName, skinJumpTrueName, skinTauntTrueName};
+    input.referencePath = skinReferencePath;
     return input;
 }

@@ -4,14 +4,17 @@
 // "Align new picks" on a sprite picked from a sheet.
 #include "app/mainwindow.h"
 #include "app/spritesheetwindow.h"
+#include "editor/offsetpreview.h"
 #include "packager/pngoffset.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/workdir.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
@@ -24,6 +27,8 @@ private slots:
     void alignsTheViewsThatAreNoAnchor();
     void withoutAnchorsNothingMoves();
     void alignNewPicks();
+    void presetsAndFrameCopies();
+    void onionBothSidesAndReference();
 };
 
 namespace {
@@ -157,6 +162,114 @@ void TestAlignWindow::alignNewPicks()
     const QImage picked(w.skinDictionary.value("B0").first);
     QCOMPARE(picked.width(), 11 + 9);
     QCOMPARE(text(setOffset(w, "B0")), QStringLiteral("5,13"));
+}
+
+void TestAlignWindow::presetsAndFrameCopies()
+{
+    WorkDir dir;
+    ScriptedDialogs dialogs;
+    MainWindow w;
+    for (const QString frame : {"A", "B", "C", "D"})
+        for (int d = 0; d < 5; ++d)
+            give(w, frame + QString::number(d), gunner(d, 0));  // 12 + d wide, 19 tall
+    w.skinOffsetsToggle->click();
+    w.skinOffsetsShown->setChecked(true);
+    QVERIFY(w.skinToolsPanel->isHidden());
+    w.skinToolsToggle->click();
+    QVERIFY(!w.skinToolsPanel->isHidden());
+
+    // "On the floor" for every angle of frame A.
+    w.skinPresetKind->setCurrentText("On the floor");
+    w.skinPresetTarget->setCurrentText("All Angles");
+    QTest::mouseClick(w.skinPresetApply, Qt::LeftButton);
+    for (int d = 0; d < 5; ++d)
+        QCOMPARE(text(setOffset(w, "A" + QString::number(d))),
+                 QStringLiteral("%1,15").arg((12 + d) / 2));
+    QVERIFY(!w.skinOffsets.contains("B0"));
+    QCOMPARE(w.skinOffsetY->value(), 15);
+    // "Centred" for the current sprite only.
+    w.skinPresetKind->setCurrentText("Centred");
+    w.skinPresetTarget->setCurrentText("This Sprite");
+    QTest::mouseClick(w.skinPresetApply, Qt::LeftButton);
+    QCOMPARE(text(setOffset(w, "A0")), QStringLiteral("6,9"));
+    QCOMPARE(text(setOffset(w, "A1")), QStringLiteral("6,15"));
+
+    // Frame A onto B to C: absolute, then relative to each view's own.
+    QVERIFY(!w.skinFramePaste->isEnabled());
+    QTest::mouseClick(w.skinFrameCopy, Qt::LeftButton);
+    QVERIFY(w.skinFramePaste->isEnabled());
+    w.skinRangeFrom->setCurrentText("B");
+    w.skinRangeTo->setCurrentText("C");
+    w.skinFramePasteTarget->setCurrentText("The Frames");
+    QTest::mouseClick(w.skinFramePaste, Qt::LeftButton);
+    QCOMPARE(text(setOffset(w, "B0")), QStringLiteral("6,9"));
+    QCOMPARE(text(setOffset(w, "C4")), QStringLiteral("8,15"));
+    QVERIFY(!w.skinOffsets.contains("D0"));
+    // D's views are as wide as A's, so relative gives the same numbers.
+    w.skinApplyRelative->setChecked(true);
+    w.skinRangeFrom->setCurrentText("D");
+    w.skinRangeTo->setCurrentText("D");
+    QTest::mouseClick(w.skinFramePaste, Qt::LeftButton);
+    QCOMPARE(text(setOffset(w, "D0")), QStringLiteral("6,9"));
+    QCOMPARE(text(setOffset(w, "D3")), QStringLiteral("7,15"));
+}
+
+// The preview's pixels: the reference picture at its grAb offsets under
+// the sprite, and tinted onion frames on both sides.
+void TestAlignWindow::onionBothSidesAndReference()
+{
+    WorkDir dir;
+    ScriptedDialogs dialogs;
+    MainWindow w;
+    const QRgb red = qRgb(255, 0, 0);
+    auto block = [](QRgb colour) {
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(colour);
+        return image;
+    };
+    // Frames A, B, C side by side on the floor: B is current.
+    give(w, "A0", block(red), SpriteOffset{12, 3});
+    give(w, "B0", block(red), SpriteOffset{2, 3});
+    give(w, "C0", block(red), SpriteOffset{-8, 3});
+    QImage reference(30, 2, QImage::Format_ARGB32);
+    reference.fill(qRgb(0, 200, 0));
+    QVERIFY(reference.save("reference.png"));
+    QVERIFY(PngOffset::setInFile("reference.png", 15, 10, nullptr) == PngOffset::Result::Written);
+
+    w.skinFrame->setValue(1);
+    w.skinOffsetsToggle->click();
+    w.skinToolsToggle->click();
+    w.skinOffsetsShown->setChecked(true);
+    w.skinOnionShown->setChecked(true);
+    w.skinOnionBothSides->setChecked(true);
+    w.skinOnionOpacity->setValue(50);
+    dialogs.openFileAnswers.enqueue(dir.filePath("reference.png"));
+    QTest::mouseClick(w.skinReferenceButton, Qt::LeftButton);
+    QCOMPARE(w.skinReferenceName->text(), QStringLiteral("reference.png"));
+    QCOMPARE(w.skinInput().referencePath, dir.filePath("reference.png"));
+
+    const QImage shot = w.skinImg->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint origin = OffsetPreview::origin(w.skinImg->contentsRect().size());
+    const int s = w.skinOffsetScale;
+    auto pixel = [&](const SpriteOffset& offset, int x, int y) {
+        return shot.pixel(origin + QPoint((x - offset.x) * s + s / 2, (y - offset.y) * s + s / 2));
+    };
+    QCOMPARE(pixel({2, 3}, 1, 1), red);
+    // The reference lies 10 rows above the floor, left of the sprites.
+    QCOMPARE(pixel({15, 10}, 0, 0), qRgb(0, 200, 0));
+    // Frame A (before): bluish; frame C (after): orange; both half seen.
+    const QRgb before = pixel({12, 3}, 1, 1);
+    const QRgb after = pixel({-8, 3}, 1, 1);
+    QVERIFY2(qBlue(before) > 40 && qRed(before) < 255, qPrintable(QString::number(before, 16)));
+    QVERIFY2(qGreen(after) > 20 && qBlue(after) < qGreen(after),
+             qPrintable(QString::number(after, 16)));
+    QVERIFY(before != after);
+
+    // Removed: gone from the preview and the project.
+    QTest::mouseClick(w.skinReferenceRemove, Qt::LeftButton);
+    QCOMPARE(w.skinInput().referencePath, QString());
+    const QImage without = w.skinImg->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(without.pixel(origin + QPoint(-15 * s + s / 2, -10 * s + s / 2)) != qRgb(0, 200, 0));
 }
 
 QTEST_MAIN(TestAlignWindow)

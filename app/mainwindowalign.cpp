@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// "Align to Anchors" in the window: a row of the offsets panel and the
-// "Sprite" menu; and the panel of further aids beside it: presets, frame
-// copies, the onion skin on both sides, a reference picture. The views whose offsets the user set,
-// or whose files carry a grAb chunk, are the anchors; SkinAlign predicts the others, and with
-// "Align new picks" a sprite picked from a sheet into a rotation that has
-// an anchor.
+// "Align to Anchors" in the window: a button and a switch in the offsets
+// panel's rows and the "Sprite" menu. The views whose offsets the user set,
+// or whose files carry a grAb chunk, are the anchors; SkinAlign predicts
+// the others, and with "Align new picks" a sprite picked from a sheet into
+// a rotation that has an anchor. Below them, "More Tools": presets, frame
+// copies, the onion skin on both sides and a reference picture.
 
 #include "app/dialogs.h"
 #include "app/mainwindow.h"

@@ -265,6 +265,18 @@ void TestAlignWindow::onionBothSidesAndReference()
              qPrintable(QString::number(after, 16)));
     QVERIFY(before != after);
 
+    // One frame chosen by name, at another angle: frame A seen at 45°.
+    QImage wide(9, 2, QImage::Format_ARGB32);
+    wide.fill(red);
+    give(w, "A1", wide);
+    w.skinOnionBothSides->setChecked(false);
+    w.skinOnionFrame->setCurrentText("A");
+    w.skinOnionAngle->setCurrentIndex(2);
+    QCOMPARE(w.skinOffsetLayers.size(), 3);  // reference, onion, sprite
+    QCOMPARE(w.skinOffsetLayers.at(1).image.size(), QSize(9, 2));
+    QCOMPARE(w.skinOffsetLayers.at(1).opacity, 0.5);
+    QVERIFY(!w.skinOffsetLayers.at(1).tint.isValid());
+
     // Removed: gone from the preview and the project.
     QTest::mouseClick(w.skinReferenceRemove, Qt::LeftButton);
     QCOMPARE(w.skinInput().referencePath, QString());

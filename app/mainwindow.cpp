@@ -82,6 +82,7 @@ MainWindow::MainWindow()
     scrollArea->setWidget(widget);
     setCentralWidget(scrollArea);
     buildFileMenu();
+    buildSpriteMenu();
     connectImportCommands();
     connectCheckCommands();
     connectProjectCommands();
@@ -186,5 +187,6 @@ SkinInput MainWindow::skinInput() const
     input.invert = skinInvert->isChecked();
     input.sounds = {skinLandTrueName,  skinHLandTrueName,   skinPainTrueName, skinCritTrueName,
                     skinDeathTrueName, skinCritDieTrueName, skinJumpTrueName, skinTauntTrueName};
+    input.referencePath = skinReferencePath;
     return input;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "editor/frameoffsets.h"
 #include "editor/offsetpreview.h"
 #include "editor/steprecorder.h"
 #include "skin/skininput.h"
@@ -92,6 +93,22 @@ public:
     // After a sprite pick into the current slot: the new image starts
     // without set offsets, and fast fill moves on.
     void spritePicked();
+    // "Align to Anchors": predicts the offsets of every sprite that is no
+    // anchor. placePickedSprite() places the sprite just picked into the
+    // current slot, when "Align new picks" is on and its rotation has an
+    // anchor.
+    void alignToAnchors();
+    void placePickedSprite();
+    // The panel of further aids: presets on the current sprite, its frame's
+    // angles or the frames of the range; frame copies; the reference
+    // picture (empty path: none).
+    void applyOffsetPreset();
+    void copyFrameOffsets();
+    void pasteFrameOffsets();
+    void chooseReferencePicture();
+    void setReferencePicture(const QString& path);
+    // The same without reading the picture, as a project names it.
+    void showReference(const QString& path);
     // "Import Sprites…" and files dropped on the window.
     void importSpritesDialog();
     void importSprites(const QStringList& paths);
@@ -154,6 +171,17 @@ private:
     void discardSelector();
     void buildFileMenu();
     void buildOffsetRows();
+    void buildAlignRows();
+    void buildSpriteMenu();
+    void buildToolsPanel();
+    QStringList toolFrames() const;
+    // The preview's extra layers under the sprite: the reference picture,
+    // and the onion frames on both sides when chosen (then true: they
+    // replace the single onion frame).
+    bool addToolLayers(const GridSlot& slot, bool mirrored);
+    qreal onionOpacity() const;
+    // The angle digit an onion frame chosen by name is shown at.
+    QString onionAngleDigit(const GridSlot& slot) const;
     void connectImportCommands();
     bool offsetsPreviewEvent(QEvent* event);
     bool windowDropEvent(QEvent* event);
@@ -392,4 +420,34 @@ public:
     QList<PreviewLayer> skinPlayLayers;
     QElapsedTimer skinPlayClock;
     int skinPlayShown = -1;
+
+    // "Align to Anchors", in the offsets panel and the "Sprite" menu, and
+    // the offsets it predicted that nobody changed since (by slot, "A10").
+    QPushButton* skinAlignButton = nullptr;
+    QCheckBox* skinAlignNewPicks = nullptr;
+    QLabel* skinAlignStatus = nullptr;
+    QMenu* spriteMenu = nullptr;
+    QAction* alignAnchorsAction = nullptr;
+    QMap<QString, SpriteOffset> skinAlignPredicted;
+
+    // The panel of further aids, opened by "More Tools".
+    QToolButton* skinToolsToggle = nullptr;
+    QWidget* skinToolsPanel = nullptr;
+    QComboBox* skinRangeFrom = nullptr;
+    QComboBox* skinRangeTo = nullptr;
+    QComboBox* skinPresetKind = nullptr;    // OffsetPreset::Kind order
+    QComboBox* skinPresetTarget = nullptr;  // this sprite, all angles, the frames
+    QPushButton* skinPresetApply = nullptr;
+    QPushButton* skinFrameCopy = nullptr;
+    QPushButton* skinFramePaste = nullptr;
+    QComboBox* skinFramePasteTarget = nullptr;  // this frame, the frames
+    FrameOffsets::Copied skinFrameClipboard;
+    QCheckBox* skinOnionBothSides = nullptr;
+    QSpinBox* skinOnionCount = nullptr;
+    QSlider* skinOnionOpacity = nullptr;  // percent
+    QComboBox* skinOnionAngle = nullptr;  // "Same Angle", then the eight angles
+    QPushButton* skinReferenceButton = nullptr;
+    QPushButton* skinReferenceRemove = nullptr;
+    QLabel* skinReferenceName = nullptr;
+    QString skinReferencePath;
 };

@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr qreal onionOpacity = 0.4;
 const QString previousFrameText = QStringLiteral("Previous Frame");
 
 GridSlot currentSlot(const MainWindow& w)
@@ -224,6 +223,7 @@ void MainWindow::buildOffsetRows()
     refillFrameChoice(skinPlayFrom, skinFrameButton, skinFrameButton.value(0));
     refillFrameChoice(skinPlayTo, skinFrameButton,
                       skinFrameButton.value(skinFrameButton.size() - 1));
+    buildAlignRows();
     skinOffsetsPanel->hide();
     skinRotator->addWidget(skinOffsetsPanel);
 
@@ -305,7 +305,7 @@ void MainWindow::refreshOffsetsView()
 
     // The onion skin: the frame before in the list (the last one before the
     // first) or the frame picked, at the same angle and posture.
-    if (skinOnionShown->isChecked()) {
+    if (!addToolLayers(slot, mirrored) && skinOnionShown->isChecked()) {
         QString frame = skinOnionFrame->currentText();
         if (skinOnionFrame->currentIndex() <= 0) {
             const int at = skinFrameButton.indexOf(skinFrameName);
@@ -315,10 +315,10 @@ void MainWindow::refreshOffsetsView()
                     : QString();
         }
         if (!frame.isEmpty() && frame != skinFrameName) {
-            const GridSlot under{frame + slot.key.mid(1), slot.posture};
+            const GridSlot under{frame + onionAngleDigit(slot), slot.posture};
             const QImage image = readImage(pathOf(*this, under));
             if (!image.isNull())
-                skinOffsetLayers.append({image, edits.effective(under), mirrored, onionOpacity});
+                skinOffsetLayers.append({image, edits.effective(under), mirrored, onionOpacity()});
         }
     }
     const QImage current = skinImgTrue.toImage();
@@ -556,6 +556,7 @@ void MainWindow::spritePicked()
         if (!(*entry)[0] && !(*entry)[1])
             skinOffsets.erase(entry);
     }
+    placePickedSprite();
     skinOffsetBaseSlot.clear();
     if (skinAdvanceAfterPick->isChecked()) {
         const int frame = skinFrameButton.indexOf(skinFrameName);

@@ -167,6 +167,7 @@ void MainWindow::showSkinInput(const SkinInput& in)
 
     skinDictionary = in.grid;
     skinOffsets = in.offsets;
+    showReference(in.referencePath);
 
     // The controls take their new state quietly; one refresh at the end
     // shows the first frame at the front view.

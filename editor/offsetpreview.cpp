@@ -57,8 +57,9 @@ void OffsetPreview::paint(QPainter& painter, const QSize& canvas, int scale,
         if (layer.image.isNull())
             continue;
         painter.setOpacity(layer.opacity);
+        const QImage shown = shownImage(layer);
         painter.drawImage(placement(canvas, scale, layer),
-                          layer.mirrored ? layer.image.mirrored(true, false) : layer.image);
+                          layer.mirrored ? shown.mirrored(true, false) : shown);
     }
     painter.setOpacity(1.0);
     painter.fillRect(QRect(at.x() - originArm, at.y(), 2 * originArm + 1, 1), originColour);
@@ -69,6 +70,43 @@ void OffsetPreview::paint(QPainter& painter, const QSize& canvas, int scale,
                          caption);
     }
     painter.restore();
+}
+
+QImage OffsetPreview::shownImage(const PreviewLayer& layer)
+{
+    if (!layer.tint.isValid())
+        return layer.image;
+    QImage tinted = layer.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&tinted);
+    // Over the drawn pixels only: transparent ones stay so.
+    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    painter.setOpacity(tintStrength);
+    painter.fillRect(tinted.rect(), layer.tint);
+    return tinted;
+}
+
+QList<OffsetPreview::OnionFrame> OffsetPreview::onionFrames(const QStringList& frames,
+                                                            const QString& current, int count)
+{
+    const int at = frames.indexOf(current);
+    const int n = frames.size();
+    QList<OnionFrame> nearFirst;
+    if (at < 0)
+        return nearFirst;
+    QStringList taken{current};
+    for (int k = 1; k <= count; ++k) {
+        for (int side : {-k, k}) {
+            const QString frame = frames.at(((at + side) % n + n) % n);
+            if (taken.contains(frame))
+                continue;
+            taken << frame;
+            nearFirst.append({frame, side});
+        }
+    }
+    QList<OnionFrame> farFirst;
+    for (auto it = nearFirst.crbegin(); it != nearFirst.crend(); ++it)
+        farFirst.append(*it);
+    return farFirst;
 }
 
 QImage OffsetPreview::render(const QSize& canvas, int scale, const QList<PreviewLayer>& layers,

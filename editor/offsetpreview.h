@@ -22,6 +22,9 @@ struct PreviewLayer {
     SpriteOffset offset;    // as the file is written
     bool mirrored = false;  // drawn flipped, as the engine draws the mirror view
     qreal opacity = 1.0;
+    // Invalid: drawn in its own colours. Otherwise every drawn pixel takes
+    // this colour at tintStrength, so that onion frames tell apart.
+    QColor tint = QColor();
 };
 
 class OffsetPreview {
@@ -48,6 +51,22 @@ public:
     // The same on a transparent image of the canvas's size.
     static QImage render(const QSize& canvas, int scale, const QList<PreviewLayer>& layers,
                          const QString& caption = QString());
+
+    // How much of its own colour a tinted layer loses to the tint.
+    static constexpr qreal tintStrength = 0.6;
+    // The layer's image as drawn: tinted, if it has a tint.
+    static QImage shownImage(const PreviewLayer& layer);
+
+    // The onion frames around `current` in the list: up to `count` before
+    // it (side -1, -2, ...) and after it (1, 2, ...), round the list's ends
+    // as an animation loops, each frame once and never `current` itself.
+    // Farthest first, so that the nearest are drawn over them.
+    struct OnionFrame {
+        QString frame;
+        int side = 0;
+    };
+    static QList<OnionFrame> onionFrames(const QStringList& frames, const QString& current,
+                                         int count);
 
     // The offsets after the sprite was dragged on the canvas from `from` to
     // `to`, starting at `start`: whole sprite pixels, as the mouse moved.

@@ -54,6 +54,10 @@ struct SkinInput {
 
     // Chosen sound paths per category, in skinproject::soundCategories() order.
     SoundLists sounds;
+
+    // A picture drawn under the sprites while their offsets are edited;
+    // empty: none. Kept in the project, never packaged.
+    QString referencePath;
 };
 
 bool operator==(const SkinInput& a, const SkinInput& b);

@@ -266,6 +266,10 @@ bool readMember(Context& c, const QString& key, const QJsonValue& value)
         }
         return readPath(c, value, key, &in.mugshotPath);
     }
+    if (key == QLatin1String("reference"))
+        // A picture drawn under the sprites while editing offsets; it goes
+        // into no archive, so it is read as it is and checked by nobody.
+        return readPath(c, value, key, &in.referencePath);
     if (key == QLatin1String("gender"))
         return readGender(c, value);
     if (key == QLatin1String("rotations"))
@@ -403,6 +407,9 @@ QByteArray write(const SkinInput& input, const QString& folder, const QString& b
     root.insert(QStringLiteral("mugshotSpriteName"), input.mugshotSpriteName);
     root.insert(QStringLiteral("mugshot"),
                 input.mugshotPath.isEmpty() ? QString() : writer.pathText(input.mugshotPath));
+    // Only when chosen: a project without one reads and writes as before.
+    if (!input.referencePath.isEmpty())
+        root.insert(QStringLiteral("reference"), writer.pathText(input.referencePath));
     root.insert(QStringLiteral("frames"), input.frames.join(QString()));
     root.insert(QStringLiteral("rotations"), input.rotationMode);
     root.insert(QStringLiteral("invert"), input.invert);

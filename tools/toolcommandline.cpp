@@ -81,11 +81,12 @@ bool parse(QCommandLineParser& parser, const QStringList& arguments, int positio
         return false;
     }
     const int given = parser.positionalArguments().size();
-    if (given != positionals) {
-        *exitCode = usageError(given < positionals
-                                   ? QStringLiteral("missing argument")
-                                   : QStringLiteral("unexpected argument '%1'")
-                                         .arg(parser.positionalArguments().at(positionals)));
+    const int least = positionals < 0 ? -positionals : positionals;
+    if (given < least || (positionals >= 0 && given > positionals)) {
+        *exitCode =
+            usageError(given < least ? QStringLiteral("missing argument")
+                                     : QStringLiteral("unexpected argument '%1'")
+                                           .arg(parser.positionalArguments().at(positionals)));
         return false;
     }
     for (const QString& option : required) {

@@ -20,11 +20,12 @@ constexpr int failure = 1;
 void setUp(const QString& name);
 
 // Parses `arguments` with `parser`, which already holds the tool's own
-// options, and checks that exactly `positionals` positional arguments and
-// every option in `required` were given, and that no argument or option
-// value is empty. Prints the help or the version and sets *exitCode to
-// success when asked for them; prints the problem and sets *exitCode to
-// failure when the command line is wrong. True when the tool should run.
+// options, and checks that exactly `positionals` positional arguments (at
+// least -`positionals` when it is negative) and every option in `required`
+// were given, and that no argument or option value is empty. Prints the help
+// or the version and sets *exitCode to success when asked for them; prints
+// the problem and sets *exitCode to failure when the command line is wrong.
+// True when the tool should run.
 bool parse(QCommandLineParser& parser, const QStringList& arguments, int positionals,
            const QStringList& required, int* exitCode);
 

@@ -48,6 +48,9 @@ void TestSkinJson::startValues()
     QCOMPARE(in.genderWord, QStringLiteral("Male"));
     QCOMPARE(in.mugshotSpriteName, QString());
     QCOMPARE(in.mugshotPath, QString());
+    // No reference picture, and none written: old projects keep their bytes.
+    QCOMPARE(in.referencePath, QString());
+    QVERIFY(!skinjson::write(in, folder, baseAssets).contains("reference"));
     QCOMPARE(in.frames, (QStringList{"A", "B", "C", "D", "E", "F", "G", "H"}));
     QCOMPARE(in.rotationMode, 5);
     QCOMPARE(in.invert, false);
@@ -154,6 +157,8 @@ void TestSkinJson::errors_data()
     QTest::newRow("unterminated") << QByteArray("{\"frames\": \"AB") << "line 1, column 15: unterminated string";
     QTest::newRow("list at the top") << QByteArray("[]") << "top level: expected an object";
     QTest::newRow("unknown key") << QByteArray(R"({"colour": "red"})") << "colour: unknown key";
+    QTest::newRow("empty reference")
+        << QByteArray(R"({"reference": ""})") << "reference: expected a path, not an empty string";
     QTest::newRow("key in the wrong case")
         << QByteArray(R"({"displayname": "Blues"})") << "displayname: unknown key";
     QTest::newRow("number for a name")
@@ -286,6 +291,7 @@ void TestSkinJson::roundTrip_data()
     full.grid["C3"].first = baseAssets + "/BLS7S1.png";
     full.offsets["A0"] = {SpriteOffset{16, 39}, SpriteOffset{-32767, 32767}};
     full.offsets["Z5"][1] = SpriteOffset{0, 0};
+    full.referencePath = "/mods/shared/PLAYA1.png";
     QTest::newRow("every field") << full << baseAssets;
 
     SkinInput odd = startInput(".baseassets");

@@ -60,6 +60,9 @@ public:
     void updateGender(QAbstractButton* b);
     void updateCrouch();
     void updateAngle(int unused);
+    // A frame's own rotation kind (1, 5 or 8), or 0: the skin's mode again.
+    void setFrameKind(const QString& frame, int kind);
+    int currentFrameKind() const;
     void addMugshotSpriteDialog(QLabel* label, const QString& defaultText);
     void addSoundsDialog(const QString& sounds, QLabel* label, QStringList& reference,
                          const QString& defaultText);
@@ -167,6 +170,7 @@ public:
     QStringList skinFrameButton;
     QPixmap skinImgTrue;
     int skinRotationChoice = skinproject::defaultRotationMode;
+    QMap<QString, int> skinFrameKinds;  // frames of a rotation kind of their own
     QString spritesheetNameTrue;
 
     // Attributes column.
@@ -249,6 +253,7 @@ public:
     QCheckBox* skinCrouchingShown = nullptr;
     QLabel* skinImg = nullptr;
     QLabel* skinAngleLabel = nullptr;
+    QLabel* skinLumpLabel = nullptr;  // rotation and lump name of the slot shown
     QSlider* skinAngle = nullptr;
     QHBoxLayout* skinRotationsLayout = nullptr;
     QLabel* skinRotationsLabel = nullptr;

@@ -69,7 +69,7 @@ OffsetEdits editsOf(MainWindow& w)
 bool mirroredView(const MainWindow& w)
 {
     const int digit = anglerules::angleDigit(w.skinAngle->value());
-    return w.skinMirrorShown->isChecked() && w.skinRotationChoice == 5 && digit % 4 != 0;
+    return w.skinMirrorShown->isChecked() && w.currentFrameKind() == 5 && digit % 4 != 0;
 }
 
 bool playing(const MainWindow& w)
@@ -497,7 +497,7 @@ static void applyOffsets(MainWindow& w, const QList<GridSlot>& targets)
 void MainWindow::applyOffsetsToAngles()
 {
     const GridSlot slot = currentSlot(*this);
-    applyOffsets(*this, OffsetEdits::anglesOf(skinFrameName, slot.posture, skinRotationChoice,
+    applyOffsets(*this, OffsetEdits::anglesOf(skinFrameName, slot.posture, currentFrameKind(),
                                               skinInvert->isChecked()));
 }
 
@@ -560,9 +560,11 @@ void MainWindow::spritePicked()
     if (skinAdvanceAfterPick->isChecked()) {
         const int frame = skinFrameButton.indexOf(skinFrameName);
         if (frame >= 0) {
+            QList<int> kinds;
+            for (const QString& listed : skinFrameButton)
+                kinds << skinFrameKinds.value(listed, skinRotationChoice);
             if (const auto next =
-                    fastfill::next({frame, skinAngle->value()}, skinFrameButton.size(),
-                                   skinRotationChoice, skinInvert->isChecked())) {
+                    fastfill::next({frame, skinAngle->value()}, kinds, skinInvert->isChecked())) {
                 skinFrame->setValue(next->frame);
                 skinAngle->setValue(next->angle);
             }

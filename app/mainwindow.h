@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/offsetpreview.h"
+#include "editor/relativechange.h"
 #include "skin/skininput.h"
 #include "slicer/box.h"
 
@@ -307,6 +308,9 @@ public:
     QRadioButton* skinApplyAbsolute = nullptr;
     QRadioButton* skinApplyRelative = nullptr;
     QLabel* skinOffsetChange = nullptr;
+    QComboBox* skinApplyFrom = nullptr;  // the frames "Apply to All Frames" reaches
+    QComboBox* skinApplyTo = nullptr;
+    QCheckBox* skinApplyOtherKinds = nullptr;  // also frames of another rotation kind
     QCheckBox* skinOnionShown = nullptr;
     QComboBox* skinOnionFrame = nullptr;  // "Previous Frame", then the frame list
     QCheckBox* skinMirrorShown = nullptr;
@@ -320,8 +324,7 @@ public:
     QList<PreviewLayer> skinOffsetLayers;
     int skinOffsetScale = 8;
     std::optional<SpriteOffset> skinOffsetClipboard;
-    QString skinOffsetBaseSlot;  // slot whose change "Relative" applies
-    SpriteOffset skinOffsetBase;
+    RelativeChange skinOffsetChangeMade;  // what "Relative" applies
     bool skinOffsetDragging = false;
     QPoint skinOffsetDragFrom;
     SpriteOffset skinOffsetDragStart;

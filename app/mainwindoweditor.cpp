@@ -246,6 +246,8 @@ void MainWindow::setFrameKind(const QString& frame, int kind)
         skinFrameKinds.insert(frame, kind);
     if (frame == skinFrameName)
         skinFrameChanged();
+    else
+        refreshOffsetsView();  // an onion skin or animation may show the frame
 }
 
 void MainWindow::updateFrame(QPushButton* button)

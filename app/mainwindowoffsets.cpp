@@ -83,6 +83,14 @@ void refillApplyRange(MainWindow& w)
     }
 }
 
+// The slot of another frame that the game draws in the view of `slot`: a
+// frame of one picture shows its one picture in every view.
+GridSlot sameView(const MainWindow& w, const QString& frame, const GridSlot& slot)
+{
+    const int kind = w.skinFrameKinds.value(frame, w.skinRotationChoice);
+    return {frame + (kind == 1 ? QStringLiteral("0") : slot.key.mid(1)), slot.posture};
+}
+
 // An edit by the user's hand: it adds to the change "Relative" applies,
 // and a view drawn mirrored on the other side takes it along.
 template <typename Edit>
@@ -362,7 +370,7 @@ void MainWindow::refreshOffsetsView()
                     : QString();
         }
         if (!frame.isEmpty() && frame != skinFrameName) {
-            const GridSlot under{frame + slot.key.mid(1), slot.posture};
+            const GridSlot under = sameView(*this, frame, slot);
             const QImage image = readImage(pathOf(*this, under));
             if (!image.isNull())
                 skinOffsetLayers.append({image, edits.effective(under), mirrored, onionOpacity});
@@ -393,7 +401,7 @@ void MainWindow::refreshOffsetsView()
         const QStringList frames = AnimationClock::framesBetween(
             skinFrameButton, skinPlayFrom->currentText(), skinPlayTo->currentText());
         for (const QString& frame : frames) {
-            const GridSlot at{frame + slot.key.mid(1), slot.posture};
+            const GridSlot at = sameView(*this, frame, slot);
             skinPlayLayers.append(
                 {readImage(pathOf(*this, at)), edits.effective(at), mirrored, 1.0});
         }

@@ -39,6 +39,7 @@ private slots:
     void relativeChangeStaysWhateverIsShown();
     void pairsStayMirrored();
     void applyToARangeOfFrames();
+    void onionSkinOfAFrameOfOnePicture();
 };
 
 namespace {
@@ -505,6 +506,25 @@ void TestOffsetsView::applyToARangeOfFrames()
     QCOMPARE(name(setOffset(w, "C0")), "1,11");
     QCOMPARE(name(setOffset(w, "D0")), "1,11");
     QCOMPARE(name(setOffset(w, "E0")), "3,11");
+}
+
+// A frame of one picture lies under every angle of the next frame.
+void TestOffsetsView::onionSkinOfAFrameOfOnePicture()
+{
+    WorkDir dir;
+    MainWindow w;
+    give(w, "A0", QSize(20, 20), red);
+    give(w, "A2", QSize(20, 20), green);
+    give(w, "B2", QSize(4, 4), blue);
+    w.skinFrame->setValue(1);
+    w.skinAngle->setValue(2);
+    showOffsets(w);
+    w.skinOnionShown->setChecked(true);
+    // A's pixel (0, 10) seen behind B, which stands at (2, 3).
+    const QPoint onionOnly = at(w, {2, 3}, -8, -6);
+    QVERIFY(qGreen(shot(w).pixel(onionOnly)) > qRed(shot(w).pixel(onionOnly)));
+    w.setFrameKind("A", 1);
+    QVERIFY(qRed(shot(w).pixel(onionOnly)) > qGreen(shot(w).pixel(onionOnly)));
 }
 
 QTEST_MAIN(TestOffsetsView)

@@ -185,6 +185,7 @@ SkinInput MainWindow::skinInput() const
     input.offsets = skinOffsets;
     input.rotationMode = skinRotationChoice;
     input.invert = skinInvert->isChecked();
+    input.frameKinds = skinFrameKinds;
     input.sounds = {skinLandTrueName,  skinHLandTrueName,   skinPainTrueName, skinCritTrueName,
                     skinDeathTrueName, skinCritDieTrueName, skinJumpTrueName, skinTauntTrueName};
     input.referencePath = skinReferencePath;

@@ -4,6 +4,7 @@
 #include "editor/frameoffsets.h"
 #include "editor/offsetpreview.h"
 #include "editor/steprecorder.h"
+#include "editor/relativechange.h"
 #include "skin/skininput.h"
 #include "slicer/box.h"
 
@@ -65,6 +66,9 @@ public:
     void updateGender(QAbstractButton* b);
     void updateCrouch();
     void updateAngle(int unused);
+    // A frame's own rotation kind (1, 5 or 8), or 0: the skin's mode again.
+    void setFrameKind(const QString& frame, int kind);
+    int currentFrameKind() const;
     void addMugshotSpriteDialog(QLabel* label, const QString& defaultText);
     void addSoundsDialog(const QString& sounds, QLabel* label, QStringList& reference,
                          const QString& defaultText);
@@ -233,6 +237,7 @@ public:
     QStringList skinFrameButton;
     QPixmap skinImgTrue;
     int skinRotationChoice = skinproject::defaultRotationMode;
+    QMap<QString, int> skinFrameKinds;  // frames of a rotation kind of their own
     QString spritesheetNameTrue;
 
     // Attributes column.
@@ -315,6 +320,7 @@ public:
     QCheckBox* skinCrouchingShown = nullptr;
     QLabel* skinImg = nullptr;
     QLabel* skinAngleLabel = nullptr;
+    QLabel* skinLumpLabel = nullptr;  // rotation and lump name of the slot shown
     QSlider* skinAngle = nullptr;
     QHBoxLayout* skinRotationsLayout = nullptr;
     QLabel* skinRotationsLabel = nullptr;
@@ -397,6 +403,9 @@ public:
     QRadioButton* skinApplyAbsolute = nullptr;
     QRadioButton* skinApplyRelative = nullptr;
     QLabel* skinOffsetChange = nullptr;
+    QComboBox* skinApplyFrom = nullptr;  // the frames "Apply to All Frames" reaches
+    QComboBox* skinApplyTo = nullptr;
+    QCheckBox* skinApplyOtherKinds = nullptr;  // also frames of another rotation kind
     QCheckBox* skinOnionShown = nullptr;
     QComboBox* skinOnionFrame = nullptr;  // "Previous Frame", then the frame list
     QCheckBox* skinMirrorShown = nullptr;
@@ -410,8 +419,7 @@ public:
     QList<PreviewLayer> skinOffsetLayers;
     int skinOffsetScale = 8;
     std::optional<SpriteOffset> skinOffsetClipboard;
-    QString skinOffsetBaseSlot;  // slot whose change "Relative" applies
-    SpriteOffset skinOffsetBase;
+    RelativeChange skinOffsetChangeMade;  // what "Relative" applies
     bool skinOffsetDragging = false;
     QPoint skinOffsetDragFrom;
     SpriteOffset skinOffsetDragStart;

@@ -100,7 +100,7 @@ void MainWindow::alignToAnchors()
                                  .arg(outcome.aligned)
                                  .arg(outcome.anchors));
     // Shown as the user's own edit would be: the change counts from here.
-    skinOffsetBaseSlot.clear();
+    skinOffsetChangeMade.clear();
     refreshOffsetsView();
 }
 
@@ -299,7 +299,7 @@ void MainWindow::applyOffsetPreset()
     OffsetEdits edits(skinOffsets, imageOf);
     OffsetPreset::apply(edits, OffsetPreset::Kind(skinPresetKind->currentIndex()), targets,
                         imageOf);
-    skinOffsetBaseSlot.clear();
+    skinOffsetChangeMade.clear();
     refreshOffsetsView();
 }
 
@@ -321,7 +321,7 @@ void MainWindow::pasteFrameOffsets()
     FrameOffsets::paste(edits, skinFrameClipboard, frames, slotNow(*this).posture,
                         skinApplyRelative->isChecked() ? OffsetEdits::Apply::Relative
                                                        : OffsetEdits::Apply::Absolute);
-    skinOffsetBaseSlot.clear();
+    skinOffsetChangeMade.clear();
     refreshOffsetsView();
 }
 

@@ -11,6 +11,7 @@
 #include "editor/previewscale.h"
 #include "skin/regularfile.h"
 
+#include <QActionGroup>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -18,8 +19,10 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -39,6 +42,17 @@ void applyMove(QSlider* slider, const anglerules::SliderMove& move)
     slider->setRange(move.range.minimum, move.range.maximum);
     if (move.value)
         slider->setValue(*move.value);
+}
+
+// The name the slot shown is written as, for the posture shown.
+void showLumpName(MainWindow& w)
+{
+    if (!w.skinLumpLabel || !w.skinInvert || !w.skinAngle)
+        return;  // still being built
+    const bool crouching = w.skinCrouchingShown->isChecked();
+    w.skinLumpLabel->setText(anglerules::slotCaption(
+        (crouching ? w.skinCrouchSpriteName : w.skinSpriteName)->text().toUpper(), w.skinFrameName,
+        w.currentFrameKind(), w.skinInvert->isChecked(), w.skinAngle->value()));
 }
 
 }  // namespace
@@ -61,6 +75,29 @@ void MainWindow::buildFrameRows()
         auto* button = new QPushButton(widget);
         button->setObjectName(QStringLiteral("skinFrame%1").arg(k + 1));
         connect(button, &QPushButton::pressed, this, [this, button] { updateFrame(button); });
+        // The frame's own rotation kind, out of the way of a user who keeps
+        // every frame on the skin's mode.
+        button->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(button, &QWidget::customContextMenuRequested, this, [this, k](const QPoint& at) {
+            if (k >= skinFrameButton.size())
+                return;
+            const QString frame = skinFrameButton.at(k);
+            QMenu menu;
+            menu.setTitle(QStringLiteral("Rotations of Frame %1").arg(frame));
+            auto* kinds = new QActionGroup(&menu);
+            const int own = skinFrameKinds.value(frame, 0);
+            for (const int kind : {0, 1, 5, 8}) {
+                QAction* action = menu.addAction(
+                    kind == 0 ? QStringLiteral("As the Skin (%1)").arg(skinRotationChoice)
+                              : QStringLiteral("%1 Rotations of Its Own").arg(kind));
+                action->setCheckable(true);
+                action->setChecked(kind == own);
+                kinds->addAction(action);
+                connect(action, &QAction::triggered, this,
+                        [this, frame, kind] { setFrameKind(frame, kind); });
+            }
+            menu.exec(skinFrameButtonList.at(k)->mapToGlobal(at));
+        });
         skinFrameButtons->addWidget(button, k / 5, k % 5);
         skinFrameButtonList.append(button);
     }
@@ -102,6 +139,9 @@ void MainWindow::buildPreviewRows()
 
     skinAngleLabel = caption(anglerules::angleCaption(0));
     skinRotator->addWidget(skinAngleLabel);
+    skinLumpLabel = caption(QString());
+    skinLumpLabel->setObjectName(QStringLiteral("skinLumpLabel"));
+    skinRotator->addWidget(skinLumpLabel);
 
     const anglerules::Range range = anglerules::angleRange(skinRotationChoice, false);
     skinAngle = new QSlider(Qt::Horizontal);
@@ -184,7 +224,31 @@ void MainWindow::skinFrameChanged()
     if (position >= 0 && position < skinFrameButton.size())
         skinFrameName = skinFrameButton.at(position);
     skinFrameLabel->setText("Frame " + skinFrameName);
+    // A frame of another kind offers other angles; between frames of one
+    // kind the slider stays where it is.
+    if (!skinInvert)
+        return;  // still being built
+    const QSignalBlocker quiet(skinAngle);
+    applyMove(skinAngle, anglerules::rotationModeChosen(currentFrameKind(), skinInvert->isChecked(),
+                                                        skinAngle->value()));
     updateAngle(skinAngle->value());
+}
+
+int MainWindow::currentFrameKind() const
+{
+    return skinFrameKinds.value(skinFrameName, skinRotationChoice);
+}
+
+void MainWindow::setFrameKind(const QString& frame, int kind)
+{
+    if (kind == 0)
+        skinFrameKinds.remove(frame);
+    else
+        skinFrameKinds.insert(frame, kind);
+    if (frame == skinFrameName)
+        skinFrameChanged();
+    else
+        refreshOffsetsView();  // an onion skin or animation may show the frame
 }
 
 void MainWindow::updateFrame(QPushButton* button)
@@ -210,9 +274,10 @@ void MainWindow::updateSkinFrameButtons()
 
 void MainWindow::updateInvert(int state)
 {
-    if (const auto move = anglerules::invertSwitched(skinRotationChoice, state == Qt::Checked,
+    if (const auto move = anglerules::invertSwitched(currentFrameKind(), state == Qt::Checked,
                                                      skinAngle->value()))
         applyMove(skinAngle, *move);
+    showLumpName(*this);
 }
 
 void MainWindow::updateRotations(QAbstractButton* b)
@@ -220,8 +285,9 @@ void MainWindow::updateRotations(QAbstractButton* b)
     if (!b->isChecked())
         return;
     skinRotationChoice = buttongroup2->id(b);
-    applyMove(skinAngle, anglerules::rotationModeChosen(skinRotationChoice, skinInvert->isChecked(),
+    applyMove(skinAngle, anglerules::rotationModeChosen(currentFrameKind(), skinInvert->isChecked(),
                                                         skinAngle->value()));
+    showLumpName(*this);
 }
 
 void MainWindow::updateCrouch()
@@ -233,6 +299,7 @@ void MainWindow::updateAngle(int)
 {
     const int index = skinAngle->value();
     skinAngleLabel->setText(anglerules::angleCaption(index));
+    showLumpName(*this);
     const QString key = skinFrameName + QString::number(anglerules::angleDigit(index));
     const SpritePaths paths = skinDictionary.value(key);
     skinImgTrue = readPreviewImage(skinCrouchingShown->isChecked() ? paths.second : paths.first);

@@ -94,11 +94,27 @@ void MainWindow::importSprites(const QStringList& paths)
     const StepBracket step(*this, QStringLiteral("Import Sprites"));
     if (skinPlayTimer->isActive())
         playAnimation();
+    SpriteImport::Request request{paths, skinSpriteName->text(), skinCrouchSpriteName->text(),
+                                  scratchFolder};
+    const QString other = SpriteImport::otherSpriteName(request);
+    if (!other.isEmpty()) {
+        // Asked once for the whole set: the files' name, or the form's.
+        const QMessageBox::StandardButton answer = Dialogs::current().question(
+            this, QStringLiteral("Import Sprites"),
+            QStringLiteral("Files named %1 match neither the sprite name %2 nor the crouching "
+                           "sprite name.\n\nYes: take %1 as the sprite name.\nNo: import them "
+                           "as %2.")
+                .arg(other, request.spriteName.toUpper()),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+        if (answer == QMessageBox::Cancel)
+            return;
+        request.otherName = answer == QMessageBox::Yes ? SpriteImport::OtherName::TakeFilesName
+                                                       : SpriteImport::OtherName::UnderFormName;
+    }
     SpriteImport::Result result;
     {
         WaitCursor wait;
-        result = SpriteImport::run(
-            {paths, skinSpriteName->text(), skinCrouchSpriteName->text(), scratchFolder});
+        result = SpriteImport::run(request);
     }
     // The flipped copies are this run's files in the scratch folder.
     for (const SpriteImport::Placement& placement : result.placements)
@@ -121,6 +137,10 @@ void MainWindow::importSprites(const QStringList& paths)
     }
 
     if (result.rotationMode) {
+        for (const QString& frame : result.frames)
+            skinFrameKinds.remove(frame);
+        for (auto it = result.frameKinds.begin(); it != result.frameKinds.end(); ++it)
+            skinFrameKinds.insert(it.key(), it.value());
         bool added = false;
         for (const QString& frame : result.frames)
             added |= framelist::addFrame(skinFrameButton, frame) == framelist::AddOutcome::Added;

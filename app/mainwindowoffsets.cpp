@@ -63,12 +63,52 @@ OffsetEdits editsOf(MainWindow& w)
     });
 }
 
+void refillFrameChoice(QComboBox* box, const QStringList& items, const QString& keep);
+
+// Every frame at start; a range of the whole list grows with it.
+void refillApplyRange(MainWindow& w)
+{
+    const bool whole = w.skinApplyFrom->count() == 0
+                       || (w.skinApplyFrom->currentIndex() == 0
+                           && w.skinApplyTo->currentIndex() == w.skinApplyTo->count() - 1);
+    const QStringList& frames = w.skinFrameButton;
+    refillFrameChoice(w.skinApplyFrom, frames,
+                      whole ? frames.value(0) : w.skinApplyFrom->currentText());
+    refillFrameChoice(w.skinApplyTo, frames,
+                      whole ? frames.value(frames.size() - 1) : w.skinApplyTo->currentText());
+    if (whole) {
+        w.skinApplyFrom->setCurrentIndex(0);
+        w.skinApplyTo->setCurrentIndex(frames.size() - 1);
+    }
+}
+
+// The slot of another frame that the game draws in the view of `slot`: a
+// frame of one picture shows its one picture in every view.
+GridSlot sameView(const MainWindow& w, const QString& frame, const GridSlot& slot)
+{
+    const int kind = w.skinFrameKinds.value(frame, w.skinRotationChoice);
+    return {frame + (kind == 1 ? QStringLiteral("0") : slot.key.mid(1)), slot.posture};
+}
+
+// An edit by the user's hand: it adds to the change "Relative" applies,
+// and a view drawn mirrored on the other side takes it along.
+template <typename Edit>
+void userEdit(MainWindow& w, Edit edit)
+{
+    const GridSlot slot = currentSlot(w);
+    OffsetEdits edits = editsOf(w);
+    const SpriteOffset before = edits.effective(slot);
+    edit(edits);
+    w.skinOffsetChangeMade.moved(slot, before, edits.effective(slot));
+    edits.keepPairMirrored(slot, w.currentFrameKind());
+}
+
 // In mode 5 the three views between front and back stand for their mirror
 // side too; the engine draws that side flipped.
 bool mirroredView(const MainWindow& w)
 {
     const int digit = anglerules::angleDigit(w.skinAngle->value());
-    return w.skinMirrorShown->isChecked() && w.skinRotationChoice == 5 && digit % 4 != 0;
+    return w.skinMirrorShown->isChecked() && w.currentFrameKind() == 5 && digit % 4 != 0;
 }
 
 bool playing(const MainWindow& w)
@@ -189,6 +229,19 @@ void MainWindow::buildOffsetRows()
     apply->addWidget(skinOffsetChange, 1);
     panel->addLayout(apply);
 
+    // In the row of the buttons: the panel keeps its rows.
+    QHBoxLayout* applyRange = apply;
+    skinApplyFrom = new QComboBox;
+    skinApplyTo = new QComboBox;
+    skinApplyOtherKinds = new QCheckBox(QStringLiteral("Frames of Other Rotations Too"));
+    skinApplyOtherKinds->setToolTip(
+        QStringLiteral("With every frame chosen, also those whose rotation kind differs"));
+    applyRange->addWidget(new QLabel(QStringLiteral("Frames From:")));
+    applyRange->addWidget(skinApplyFrom);
+    applyRange->addWidget(new QLabel(QStringLiteral("To:")));
+    applyRange->addWidget(skinApplyTo);
+    applyRange->addWidget(skinApplyOtherKinds);
+
     auto* onion = new QHBoxLayout;
     skinOnionShown = new QCheckBox(QStringLiteral("Onion Skin"));
     skinOnionFrame = new QComboBox;
@@ -224,6 +277,7 @@ void MainWindow::buildOffsetRows()
     refillFrameChoice(skinPlayTo, skinFrameButton,
                       skinFrameButton.value(skinFrameButton.size() - 1));
     buildAlignRows();
+    refillApplyRange(*this);
     skinOffsetsPanel->hide();
     skinRotator->addWidget(skinOffsetsPanel);
 
@@ -293,6 +347,7 @@ void MainWindow::refreshOffsetsView()
         return;
     const QString onionKeep = skinOnionFrame->currentText();
     refillFrameChoice(skinOnionFrame, QStringList{previousFrameText} + skinFrameButton, onionKeep);
+    refillApplyRange(*this);
     refillFrameChoice(skinPlayFrom, skinFrameButton, skinPlayFrom->currentText());
     refillFrameChoice(skinPlayTo, skinFrameButton,
                       skinPlayTo->count() ? skinPlayTo->currentText()
@@ -315,7 +370,9 @@ void MainWindow::refreshOffsetsView()
                     : QString();
         }
         if (!frame.isEmpty() && frame != skinFrameName) {
-            const GridSlot under{frame + onionAngleDigit(slot), slot.posture};
+            const int kind = skinFrameKinds.value(frame, skinRotationChoice);
+            const GridSlot under{frame + (kind == 1 ? QStringLiteral("0") : onionAngleDigit(slot)),
+                                 slot.posture};
             const QImage image = readImage(pathOf(*this, under));
             if (!image.isNull())
                 skinOffsetLayers.append({image, edits.effective(under), mirrored, onionOpacity()});
@@ -326,10 +383,6 @@ void MainWindow::refreshOffsetsView()
     if (!current.isNull())
         skinOffsetLayers.append({current, offset, mirrored, 1.0});
 
-    if (slotName(slot) != skinOffsetBaseSlot) {
-        skinOffsetBaseSlot = slotName(slot);
-        skinOffsetBase = offset;
-    }
     {
         const QSignalBlocker blockX(skinOffsetX);
         const QSignalBlocker blockY(skinOffsetY);
@@ -341,8 +394,8 @@ void MainWindow::refreshOffsetsView()
                                                        ? QStringLiteral("from the file")
                                                        : QStringLiteral("bottom centre")));
     skinOffsetChange->setText(QStringLiteral("Change: %1, %2")
-                                  .arg(offset.x - skinOffsetBase.x)
-                                  .arg(offset.y - skinOffsetBase.y));
+                                  .arg(skinOffsetChangeMade.total().x)
+                                  .arg(skinOffsetChangeMade.total().y));
     if (playing(*this)) {
         // A new angle or posture plays on from where the clock stands.
         const int shown = skinPlayShown;
@@ -350,7 +403,7 @@ void MainWindow::refreshOffsetsView()
         const QStringList frames = AnimationClock::framesBetween(
             skinFrameButton, skinPlayFrom->currentText(), skinPlayTo->currentText());
         for (const QString& frame : frames) {
-            const GridSlot at{frame + slot.key.mid(1), slot.posture};
+            const GridSlot at = sameView(*this, frame, slot);
             skinPlayLayers.append(
                 {readImage(pathOf(*this, at)), edits.effective(at), mirrored, 1.0});
         }
@@ -374,8 +427,8 @@ static void showEditedOffsets(MainWindow& w)
     w.skinOffsetY->setValue(offset.y);
     w.skinOffsetSource->setText(QStringLiteral("set here"));
     w.skinOffsetChange->setText(QStringLiteral("Change: %1, %2")
-                                    .arg(offset.x - w.skinOffsetBase.x)
-                                    .arg(offset.y - w.skinOffsetBase.y));
+                                    .arg(w.skinOffsetChangeMade.total().x)
+                                    .arg(w.skinOffsetChangeMade.total().y));
     w.skinImg->update();
 }
 
@@ -419,7 +472,7 @@ bool MainWindow::offsetsPreviewEvent(QEvent* event)
                                    skinOffsetScale, mirroredView(*this));
         const GridSlot slot = currentSlot(*this);
         if (offsetrule::setOffset(skinOffsets, slot.key, slot.posture) != moved) {
-            editsOf(*this).set(slot, moved);
+            userEdit(*this, [&](OffsetEdits& edits) { edits.set(slot, moved); });
             showEditedOffsets(*this);
         }
         return true;
@@ -448,19 +501,28 @@ bool MainWindow::offsetsPreviewEvent(QEvent* event)
 
 void MainWindow::nudgeOffsets(int dx, int dy)
 {
-    editsOf(*this).nudge(currentSlot(*this), dx, dy, mirroredView(*this));
+    const GridSlot slot = currentSlot(*this);
+    const bool mirrored = mirroredView(*this);
+    userEdit(*this, [&](OffsetEdits& edits) { edits.nudge(slot, dx, dy, mirrored); });
     showEditedOffsets(*this);
 }
 
 void MainWindow::offsetFieldEdited()
 {
-    editsOf(*this).set(currentSlot(*this), {skinOffsetX->value(), skinOffsetY->value()});
+    const GridSlot slot = currentSlot(*this);
+    const SpriteOffset typed{skinOffsetX->value(), skinOffsetY->value()};
+    userEdit(*this, [&](OffsetEdits& edits) { edits.set(slot, typed); });
     showEditedOffsets(*this);
 }
 
 void MainWindow::resetOffsets()
 {
-    editsOf(*this).reset(currentSlot(*this));
+    OffsetEdits edits = editsOf(*this);
+    const GridSlot slot = currentSlot(*this);
+    edits.reset(slot);
+    edits.keepPairMirrored(slot, currentFrameKind());
+    // A reset ends the change in hand as an apply does.
+    skinOffsetChangeMade.clear();
     refreshOffsetsView();
 }
 
@@ -475,7 +537,9 @@ void MainWindow::pasteOffsets(int axes)
 {
     if (!skinOffsetClipboard)
         return;
-    editsOf(*this).paste(currentSlot(*this), *skinOffsetClipboard, OffsetEdits::Axes(axes));
+    const GridSlot slot = currentSlot(*this);
+    const SpriteOffset from = *skinOffsetClipboard;
+    userEdit(*this, [&](OffsetEdits& edits) { edits.paste(slot, from, OffsetEdits::Axes(axes)); });
     showEditedOffsets(*this);
 }
 
@@ -483,29 +547,48 @@ static void applyOffsets(MainWindow& w, const QList<GridSlot>& targets)
 {
     const GridSlot slot = currentSlot(w);
     OffsetEdits edits = editsOf(w);
-    const SpriteOffset now = edits.effective(slot);
-    const SpriteOffset change{now.x - w.skinOffsetBase.x, now.y - w.skinOffsetBase.y};
-    edits.applyTo(slot, targets,
-                  w.skinApplyRelative->isChecked() ? OffsetEdits::Apply::Relative
-                                                   : OffsetEdits::Apply::Absolute,
-                  change);
+    const bool relative = w.skinApplyRelative->isChecked();
+    // The slots that made a relative change have it already.
+    QList<GridSlot> others;
+    for (const GridSlot& target : targets)
+        if (!relative || !w.skinOffsetChangeMade.madeAt().contains(target))
+            others << target;
+    // A relative change moves the slot shown too unless it made the change.
+    if (relative)
+        edits.move(others, w.skinOffsetChangeMade.total());
+    else
+        edits.applyTo(slot, others, OffsetEdits::Apply::Absolute, SpriteOffset());
+    SkinInput kinds;
+    kinds.rotationMode = w.skinRotationChoice;
+    kinds.frameKinds = w.skinFrameKinds;
+    for (const GridSlot& target : others)
+        edits.keepPairMirrored(target, kinds.kindOf(target.key.left(1)));
     // The change has gone to the others; the next one counts from here.
-    w.skinOffsetBase = now;
+    w.skinOffsetChangeMade.clear();
     w.refreshOffsetsView();
 }
 
 void MainWindow::applyOffsetsToAngles()
 {
     const GridSlot slot = currentSlot(*this);
-    applyOffsets(*this, OffsetEdits::anglesOf(skinFrameName, slot.posture, skinRotationChoice,
+    applyOffsets(*this, OffsetEdits::anglesOf(skinFrameName, slot.posture, currentFrameKind(),
                                               skinInvert->isChecked()));
 }
 
 void MainWindow::applyOffsetsToFrames()
 {
     const GridSlot slot = currentSlot(*this);
-    applyOffsets(*this,
-                 OffsetEdits::framesAt(skinFrameButton, slot.key.mid(1).toInt(), slot.posture));
+    refillApplyRange(*this);
+    const bool whole = skinApplyFrom->currentIndex() <= 0
+                       && skinApplyTo->currentIndex() == skinApplyTo->count() - 1;
+    // Across every frame, an angle of one kind is not the same view in a
+    // frame of another; a range chosen by hand is taken as chosen.
+    const std::optional<int> onlyKind = whole && !skinApplyOtherKinds->isChecked()
+                                            ? std::optional<int>(currentFrameKind())
+                                            : std::nullopt;
+    applyOffsets(*this, OffsetEdits::framesAt(skinInput(), skinApplyFrom->currentText(),
+                                              skinApplyTo->currentText(), slot.key.mid(1).toInt(),
+                                              slot.posture, onlyKind));
 }
 
 void MainWindow::playAnimation()
@@ -557,13 +640,15 @@ void MainWindow::spritePicked()
             skinOffsets.erase(entry);
     }
     placePickedSprite();
-    skinOffsetBaseSlot.clear();
+    skinOffsetChangeMade.clear();
     if (skinAdvanceAfterPick->isChecked()) {
         const int frame = skinFrameButton.indexOf(skinFrameName);
         if (frame >= 0) {
+            QList<int> kinds;
+            for (const QString& listed : skinFrameButton)
+                kinds << skinFrameKinds.value(listed, skinRotationChoice);
             if (const auto next =
-                    fastfill::next({frame, skinAngle->value()}, skinFrameButton.size(),
-                                   skinRotationChoice, skinInvert->isChecked())) {
+                    fastfill::next({frame, skinAngle->value()}, kinds, skinInvert->isChecked())) {
                 skinFrame->setValue(next->frame);
                 skinAngle->setValue(next->angle);
             }

@@ -182,12 +182,14 @@ void MainWindow::showSkinInput(const SkinInput& in)
         skinFrame->setRange(0, framelist::sliderMaximumFor(skinFrameButton.size()));
         skinFrame->setValue(0);
         skinRotationChoice = in.rotationMode;
+        skinFrameKinds = in.frameKinds;
         buttongroup2->button(in.rotationMode)->setChecked(true);
         skinInvert->setChecked(in.invert);
-        const anglerules::Range range = anglerules::angleRange(in.rotationMode, in.invert);
+        const int kind = in.frames.isEmpty() ? in.rotationMode : in.kindOf(in.frames.first());
+        const anglerules::Range range = anglerules::angleRange(kind, in.invert);
         skinAngle->setRange(range.minimum, range.maximum);
         // 360 degrees on the inverted half shows the same front view as 0.
-        skinAngle->setValue(in.rotationMode == 5 && in.invert ? range.maximum : range.minimum);
+        skinAngle->setValue(kind == 5 && in.invert ? range.maximum : range.minimum);
     }
     updateSkinFrameButtons();
     skinFrameToAdd->clear();

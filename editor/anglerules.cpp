@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/anglerules.h"
 
+#include "skin/spritenames.h"
+
 namespace anglerules {
 
 Range angleRange(int rotationMode, bool invert)
@@ -42,6 +44,25 @@ SliderMove rotationModeChosen(int rotationMode, bool invert, int angleIndex)
         return {range, otherHalf ? std::optional<int>(8 - angleIndex) : std::nullopt};
     }
     }
+}
+
+QString slotCaption(const QString& sprite, const QString& frame, int kind, bool invert,
+                    int angleIndex)
+{
+    const int digit = angleDigit(angleIndex);
+    const QChar f = frame.isEmpty() ? QChar('?') : frame.at(0);
+    for (const SpriteNames::Rotation& view : SpriteNames::rotations(kind, invert)) {
+        if (view.rotation == 0 || view.angleDigit == digit)
+            return QStringLiteral("Rotation %1: %2%3")
+                .arg(view.rotation)
+                .arg(sprite, view.suffix(f));
+        if (view.mirrorRotation == SpriteNames::rotationOf(digit))
+            return QStringLiteral("Rotation %1: %2%3, mirrored from %4%5")
+                .arg(view.mirrorRotation)
+                .arg(sprite, view.suffix(f), QString(f))
+                .arg(view.rotation);
+    }
+    return QString();
 }
 
 }  // namespace anglerules

@@ -27,7 +27,15 @@ QString angleCaption(int angleIndex);  // "45°"
 
 // The invert switch changed; nothing moves outside mode 5.
 std::optional<SliderMove> invertSwitched(int rotationMode, bool checked, int angleIndex);
-// A rotation mode was chosen with the slider at angleIndex.
+// A rotation mode was chosen with the slider at angleIndex; also where the
+// slider goes when the frame shown changes to one of another kind.
 SliderMove rotationModeChosen(int rotationMode, bool invert, int angleIndex);
+
+// The rotation number and the lump name that the slot at angleIndex is
+// written as, for a frame of `kind`: "Rotation 2: BLS7A2A8", "Rotation 0:
+// BLS7A0", or for a view drawn as the mirror of another "Rotation 8:
+// BLS7A2A8, mirrored from A2".
+QString slotCaption(const QString& sprite, const QString& frame, int kind, bool invert,
+                    int angleIndex);
 
 }  // namespace anglerules

@@ -4,6 +4,8 @@
 // of angles on a sheet is filled by clicking along it.
 #pragma once
 
+#include <QList>
+
 #include <optional>
 
 namespace fastfill {
@@ -16,5 +18,8 @@ struct Position {
 // The position after a pick at `at`; none after the last angle of the last
 // frame, where the slot picked last stays current.
 std::optional<Position> next(const Position& at, int frameCount, int rotationMode, bool invert);
+// The same where each frame of the list has its rotation kind, `kinds`
+// holding one per frame: a frame of one picture takes one pick.
+std::optional<Position> next(const Position& at, const QList<int>& kinds, bool invert);
 
 }  // namespace fastfill

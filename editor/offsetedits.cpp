@@ -90,12 +90,18 @@ void OffsetEdits::applyTo(const GridSlot& source, const QList<GridSlot>& targets
     for (const GridSlot& target : targets) {
         if (target == source)
             continue;
-        if (how == Apply::Absolute) {
+        if (how == Apply::Absolute)
             set(target, value);
-        } else {
-            const SpriteOffset now = effective(target);
-            set(target, {bounded(qint64(now.x) + change.x), bounded(qint64(now.y) + change.y)});
-        }
+        else
+            move({target}, change);
+    }
+}
+
+void OffsetEdits::move(const QList<GridSlot>& targets, const SpriteOffset& change)
+{
+    for (const GridSlot& target : targets) {
+        const SpriteOffset now = effective(target);
+        set(target, {bounded(qint64(now.x) + change.x), bounded(qint64(now.y) + change.y)});
     }
 }
 
@@ -119,4 +125,42 @@ QList<GridSlot> OffsetEdits::framesAt(const QStringList& frames, int angleDigit,
     for (const QString& frame : frames)
         result.append({frame + QString::number(angleDigit), posture});
     return result;
+}
+
+QList<GridSlot> OffsetEdits::framesAt(const SkinInput& input, const QString& from,
+                                      const QString& to, int angleDigit, int posture,
+                                      std::optional<int> onlyKind)
+{
+    int first = input.frames.indexOf(from);
+    int last = input.frames.indexOf(to);
+    if (first < 0)
+        first = 0;
+    if (last < 0)
+        last = input.frames.size() - 1;
+    if (first > last)
+        std::swap(first, last);
+    QStringList frames;
+    for (int i = first; i <= last; ++i)
+        if (!onlyKind || input.kindOf(input.frames.at(i)) == *onlyKind)
+            frames << input.frames.at(i);
+    return framesAt(frames, angleDigit, posture);
+}
+
+std::optional<GridSlot> OffsetEdits::partnerOf(const GridSlot& slot, int kind)
+{
+    const int digit = slot.key.mid(1).toInt();
+    if (kind != 5 || digit % 4 == 0)
+        return std::nullopt;
+    return GridSlot{slot.key.left(1) + QString::number(8 - digit), slot.posture};
+}
+
+void OffsetEdits::keepPairMirrored(const GridSlot& slot, int kind)
+{
+    const std::optional<GridSlot> partner = partnerOf(slot, kind);
+    if (!partner)
+        return;
+    const SlotImage image = imageOf_(*partner);
+    if (image.size.isEmpty())
+        return;
+    set(*partner, offsetrule::mirrored(effective(slot), image.size.width()));
 }

@@ -63,12 +63,28 @@ public:
     // itself is left as it is.
     void applyTo(const GridSlot& source, const QList<GridSlot>& targets, Apply how,
                  const SpriteOffset& change);
+    // Every target moves by `change`.
+    void move(const QList<GridSlot>& targets, const SpriteOffset& change);
 
     // The slots of "Apply to All Angles" and "Apply to All Frames": the
     // angles the rotation mode writes, and the frames of the list.
     static QList<GridSlot> anglesOf(const QString& frame, int posture, int rotationMode,
                                     bool invert);
     static QList<GridSlot> framesAt(const QStringList& frames, int angleDigit, int posture);
+    // The frames from `from` to `to` of the list (both included, in list
+    // order), at an angle; with `onlyKind` set, only the frames whose
+    // rotation kind (from `input`) is that one.
+    static QList<GridSlot> framesAt(const SkinInput& input, const QString& from, const QString& to,
+                                    int angleDigit, int posture, std::optional<int> onlyKind);
+
+    // The other side of a mirrored pair: in a frame of five views, the
+    // angles between front and back stand for the mirror of each other.
+    // None for the front, the back, and frames of another kind.
+    static std::optional<GridSlot> partnerOf(const GridSlot& slot, int kind);
+    // Gives the slot's partner (if any) the slot's offsets as the game
+    // mirrors them, x' = width - x - 1, by the partner's width, so that
+    // the two sides never differ whichever half is written.
+    void keepPairMirrored(const GridSlot& slot, int kind);
 
 private:
     SkinOffsets& offsets_;

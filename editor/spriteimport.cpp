@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 
 #include <algorithm>
 
@@ -24,6 +25,8 @@ const QString SpriteImport::neitherPosture =
 const QString SpriteImport::notPng = QStringLiteral("not a PNG image");
 const QString SpriteImport::doesNotDecode = QStringLiteral("does not decode");
 const QString SpriteImport::slotTaken = QStringLiteral("another file fills the same slots");
+const QString SpriteImport::drawnMirrored =
+    QStringLiteral("another file draws this view as its mirror image");
 
 namespace {
 
@@ -65,6 +68,26 @@ bool writePng(const QImage& image, const QString& path, QString* error)
 
 }  // namespace
 
+QString SpriteImport::otherSpriteName(const Request& request)
+{
+    // The most common name among the files that match neither of the form's.
+    QMap<QString, int> counts;
+    for (const QString& path : request.paths) {
+        const std::optional<SpriteLumpName> name = SpriteLumpName::parse(skinproject::stemOf(path));
+        if (!name || request.spriteName.isEmpty()
+            || name->sprite.compare(request.spriteName, Qt::CaseInsensitive) == 0
+            || (!request.crouchSpriteName.isEmpty()
+                && name->sprite.compare(request.crouchSpriteName, Qt::CaseInsensitive) == 0))
+            continue;
+        ++counts[name->sprite];
+    }
+    QString most;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        if (most.isEmpty() || it.value() > counts.value(most))
+            most = it.key();
+    return most;
+}
+
 SpriteImport::Result SpriteImport::run(const Request& request)
 {
     Result result;
@@ -83,6 +106,7 @@ SpriteImport::Result SpriteImport::run(const Request& request)
 
     // A form still without a sprite name takes the one name all files share.
     QString standingName = request.spriteName;
+    QString otherName;  // files of this name go in as standing ones
     if (standingName.isEmpty() && !named.isEmpty()) {
         const QString first = named.first().name.sprite.toUpper();
         const bool shared = std::all_of(named.begin(), named.end(), [&](const Candidate& c) {
@@ -91,6 +115,12 @@ SpriteImport::Result SpriteImport::run(const Request& request)
         if (shared) {
             standingName = first;
             result.spriteName = first;
+        }
+    } else if (request.otherName != OtherName::Refuse) {
+        otherName = otherSpriteName(request);
+        if (request.otherName == OtherName::TakeFilesName && !otherName.isEmpty()) {
+            standingName = otherName;
+            result.spriteName = otherName;
         }
     }
 
@@ -102,6 +132,8 @@ SpriteImport::Result SpriteImport::run(const Request& request)
         else if (!request.crouchSpriteName.isEmpty()
                  && sprite.compare(request.crouchSpriteName, Qt::CaseInsensitive) == 0)
             c.posture = 1;
+        else if (!otherName.isEmpty() && sprite.compare(otherName, Qt::CaseInsensitive) == 0)
+            c.posture = 0;
         else {
             result.leftOut.append({c.path, neitherPosture});
             continue;
@@ -125,53 +157,75 @@ SpriteImport::Result SpriteImport::run(const Request& request)
         readable.append(c);
     }
 
-    int nextFlipped = 0;
-    QStringList frames;
-    for (int posture : {0, 1}) {
-        QList<int> indexes;
-        QList<SpriteLumpName> names;
-        for (int i = 0; i < readable.size(); ++i) {
-            if (readable[i].posture == posture) {
-                indexes.append(i);
-                names.append(readable[i].name);
-            }
-        }
-        if (names.isEmpty())
-            continue;
-        const SpriteLayout layout = SpriteLayout::of(names);
-        // The standing files decide the mode; crouching ones only without them.
-        if (!result.rotationMode) {
-            result.rotationMode = layout.rotationMode;
-            result.invert = layout.invert;
-        }
-        for (const QString& frame : layout.frames)
-            if (!frames.contains(frame))
-                frames.append(frame);
-        for (const SpriteLayout::Fill& fill : layout.fills) {
-            Candidate& source = readable[indexes.at(fill.source)];
-            source.used = true;
-            const SpriteOffset own =
-                offsetrule::effective(std::nullopt, source.fileOffset, source.image.size());
-            Placement placement{{fill.key, posture}, source.path, source.fileOffset};
-            if (fill.flipped) {
-                // The engine draws this view mirrored, offsets and all.
-                placement.path = flippedPath(request.scratchFolder, &nextFlipped);
-                if (!writePng(source.image.mirrored(true, false), placement.path, &result.error))
-                    return result;
-                placement.offset = offsetrule::mirrored(own, source.image.width());
-            }
-            result.placements.append(placement);
-        }
-    }
+    QList<SpriteLumpName> names;
+    QList<int> postures;
     for (const Candidate& c : readable) {
-        if (!c.used)
-            result.leftOut.append({c.path, slotTaken});
-        else
-            ++(c.posture == 0 ? result.standing : result.crouching);
+        names.append(c.name);
+        postures.append(c.posture);
     }
-    std::sort(frames.begin(), frames.end());
-    result.frames = frames;
+    const SpriteLayout layout = SpriteLayout::of(names, postures);
+    if (!names.isEmpty()) {
+        result.rotationMode = layout.rotationMode;
+        result.invert = layout.invert;
+        result.frameKinds = layout.frameKinds;
+    }
+    int nextFlipped = 0;
+    // One flipped copy per file and posture serves every slot that shows it.
+    QMap<int, QString> flippedCopies;
+    for (const SpriteLayout::Fill& fill : layout.fills) {
+        Candidate& source = readable[fill.source];
+        source.used = true;
+        const SpriteOffset own =
+            offsetrule::effective(std::nullopt, source.fileOffset, source.image.size());
+        Placement placement{{fill.key, source.posture}, source.path, source.fileOffset};
+        if (fill.flipped) {
+            // The engine draws this view mirrored, offsets and all.
+            if (!flippedCopies.contains(fill.source)) {
+                const QString path = flippedPath(request.scratchFolder, &nextFlipped);
+                if (!writePng(source.image.mirrored(true, false), path, &result.error))
+                    return result;
+                flippedCopies.insert(fill.source, path);
+            }
+            placement.path = flippedCopies.value(fill.source);
+            placement.offset = offsetrule::mirrored(own, source.image.width());
+        }
+        result.placements.append(placement);
+    }
+    for (const SpriteLayout::Unused& unused : layout.unused)
+        result.leftOut.append(
+            {readable.at(unused.source).path,
+             unused.why == SpriteLayout::Unused::Why::DrawnMirrored ? drawnMirrored : slotTaken});
+    for (const Candidate& c : readable)
+        if (c.used)
+            ++(c.posture == 0 ? result.standing : result.crouching);
+    result.frames = layout.frames;
     return result;
+}
+
+void SpriteImport::apply(const Result& result, SkinInput* input)
+{
+    if (!result.spriteName.isEmpty())
+        input->spriteName = result.spriteName;
+    for (const Placement& placement : result.placements) {
+        SpritePaths& slot = input->grid[placement.slot.key];
+        (placement.slot.posture == 1 ? slot.second : slot.first) = placement.path;
+        OffsetPair& offsets = input->offsets[placement.slot.key];
+        offsets[size_t(placement.slot.posture)] = placement.offset;
+        if (!offsets[0] && !offsets[1])
+            input->offsets.remove(placement.slot.key);
+    }
+    if (!result.rotationMode)
+        return;
+    for (const QString& frame : result.frames) {
+        if (!input->frames.contains(frame))
+            input->frames.append(frame);
+        input->frameKinds.remove(frame);
+    }
+    std::sort(input->frames.begin(), input->frames.end());
+    for (auto it = result.frameKinds.begin(); it != result.frameKinds.end(); ++it)
+        input->frameKinds.insert(it.key(), it.value());
+    input->rotationMode = *result.rotationMode;
+    input->invert = result.invert;
 }
 
 QString SpriteImport::summary(const Result& result, const QString& spriteName,
@@ -190,8 +244,14 @@ QString SpriteImport::summary(const Result& result, const QString& spriteName,
         text += QStringLiteral("\nFrames %1 filled, %2 rotations")
                     .arg(result.frames.join(QString()))
                     .arg(*result.rotationMode);
-        text += *result.rotationMode == 5 && result.invert ? QStringLiteral(", inverted.")
-                                                           : QStringLiteral(".");
+        text +=
+            *result.rotationMode == 5 && result.invert ? QStringLiteral(", inverted") : QString();
+        QStringList own;
+        for (auto it = result.frameKinds.begin(); it != result.frameKinds.end(); ++it)
+            own << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+        if (!own.isEmpty())
+            text += QStringLiteral("; frames of their own: ") + own.join(QStringLiteral(", "));
+        text += QLatin1Char('.');
     }
     if (!result.leftOut.isEmpty()) {
         text += QStringLiteral("\n\nLeft out:");

@@ -9,6 +9,7 @@
 #include "skin/skininput.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -16,11 +17,16 @@
 
 class SpriteImport {
 public:
+    enum class OtherName { Refuse, TakeFilesName, UnderFormName };
     struct Request {
         QStringList paths;
         QString spriteName;        // the form's sprite name
         QString crouchSpriteName;  // the form's crouching sprite name
         QString scratchFolder;     // where flipped copies are written
+        // Files named neither like the form's sprite nor its crouching
+        // sprite (otherSpriteName()): left out, their name taken as the
+        // sprite name, or imported as standing ones under the form's name.
+        OtherName otherName = OtherName::Refuse;
     };
     struct Placement {
         GridSlot slot;
@@ -40,6 +46,9 @@ public:
         QStringList frames;  // every frame the files fill, sorted
         std::optional<int> rotationMode;
         bool invert = false;
+        // Frames filled whose kind is not rotationMode; every other frame
+        // filled follows the skin's mode.
+        QMap<QString, int> frameKinds;
         int standing = 0;  // files placed per posture
         int crouching = 0;
         QList<LeftOut> leftOut;
@@ -51,8 +60,21 @@ public:
     static const QString notPng;          // "not a PNG image"
     static const QString doesNotDecode;   // "does not decode"
     static const QString slotTaken;       // "another file fills the same slots"
+    static const QString drawnMirrored;   // a pair's mirror draws the same view
+
+    // The four characters most of the files share that are neither the
+    // form's sprite name nor its crouching one; empty when there are none
+    // or the form has no sprite name yet (it then takes the files' one).
+    static QString otherSpriteName(const Request& request);
 
     static Result run(const Request& request);
+
+    // Puts the result into `input`: the sprite name, the slots and their
+    // offsets, the frames added to the list, the rotation mode and invert
+    // switch, and the kind of each frame filled (its own, or none where it
+    // follows the mode). A result without any file placed changes nothing
+    // but the sprite name.
+    static void apply(const Result& result, SkinInput* input);
 
     // The text of the box afterwards.
     static QString summary(const Result& result, const QString& spriteName,

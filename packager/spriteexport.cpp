@@ -26,9 +26,9 @@ bool SpriteExport::run(const SkinInput& input, const QString& stagingPath, QStri
         return false;
 
     const bool withCrouch = !input.crouchSpriteName.isEmpty();
-    const QVector<SpriteNames::Rotation> views =
-        SpriteNames::rotations(input.rotationMode, input.invert);
     for (const QString& frame : input.frames) {
+        const QVector<SpriteNames::Rotation> views =
+            SpriteNames::rotations(input.kindOf(frame), input.invert);
         for (const SpriteNames::Rotation& view : views) {
             const QString key = frame + QString::number(view.angleDigit);
             const SpritePaths sources = input.grid.value(key);

@@ -16,7 +16,7 @@ public:
     static constexpr qint64 largestSpriteFile = qint64(256) << 20;
 
     // Makes <staging>/sprites, sprites/standing and sprites/crouching, then
-    // writes the views the rotation mode uses for every frame of the list:
+    // writes the views the frame's rotation kind uses for every frame of the list:
     // standing ones always, crouching ones when a crouch sprite name is set.
     // Stops at the first failure with *error set.
     static bool run(const SkinInput& input, const QString& stagingPath, QString* error);

@@ -384,6 +384,7 @@ private:
             if (posture == 0 || names[0].isEmpty()) {
                 in.rotationMode = layout.rotationMode;
                 in.invert = layout.invert;
+                in.frameKinds = layout.frameKinds;
                 in.frames = layout.frames;
             }
             // Read in the archive's order: libzip reading a large archive

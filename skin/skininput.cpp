@@ -24,6 +24,7 @@ bool operator==(const SkinInput& a, const SkinInput& b)
            && a.mugshotSpriteName == b.mugshotSpriteName && a.mugshotPath == b.mugshotPath
            && a.frames == b.frames && a.grid == b.grid
            && withoutEmptyEntries(a.offsets) == withoutEmptyEntries(b.offsets)
-           && a.rotationMode == b.rotationMode && a.invert == b.invert && a.sounds == b.sounds
+           && a.rotationMode == b.rotationMode && a.invert == b.invert
+           && a.frameKinds == b.frameKinds && a.sounds == b.sounds
            && a.referencePath == b.referencePath;
 }

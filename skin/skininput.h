@@ -51,6 +51,14 @@ struct SkinInput {
     SkinOffsets offsets;
     int rotationMode = skinproject::defaultRotationMode;  // 1, 5 or 8
     bool invert = false;
+    // Frames drawn with a rotation kind of their own ("E" -> 8, "H" -> 1);
+    // every other frame takes rotationMode. A frame's 5 draws the half the
+    // skin's invert switch chooses, so that one switch turns every
+    // five-view frame and a pair never ends up drawn from both halves.
+    QMap<QString, int> frameKinds;
+
+    // 1, 5 or 8: the views written for `frame`.
+    int kindOf(const QString& frame) const { return frameKinds.value(frame, rotationMode); }
 
     // Chosen sound paths per category, in skinproject::soundCategories() order.
     SoundLists sounds;

@@ -107,6 +107,26 @@ bool readRotations(Context& c, const QJsonValue& value)
     return true;
 }
 
+// {"E": 8, "H": 1}: frames with a rotation kind of their own.
+bool readFrameRotations(Context& c, const QJsonValue& value)
+{
+    const QString place = QStringLiteral("frameRotations");
+    if (!value.isObject())
+        return fail(c, place,
+                    QStringLiteral("expected an object of frame characters and 1, 5 or 8"));
+    const QJsonObject kinds = value.toObject();
+    for (auto it = kinds.begin(); it != kinds.end(); ++it) {
+        const QString framePlace = place + '.' + it.key();
+        if (it.key().size() != 1 || !skinproject::frameCharacters.contains(it.key().at(0)))
+            return fail(c, framePlace, QStringLiteral("not a frame character (A to Z, [, ] or ^)"));
+        const double kind = it.value().toDouble(-1);
+        if (!it.value().isDouble() || (kind != 1 && kind != 5 && kind != 8))
+            return fail(c, framePlace, QStringLiteral("expected 1, 5 or 8"));
+        c.reading->input.frameKinds.insert(it.key(), int(kind));
+    }
+    return true;
+}
+
 bool readInvert(Context& c, const QJsonValue& value)
 {
     if (!value.isBool())
@@ -276,6 +296,8 @@ bool readMember(Context& c, const QString& key, const QJsonValue& value)
         return readRotations(c, value);
     if (key == QLatin1String("invert"))
         return readInvert(c, value);
+    if (key == QLatin1String("frameRotations"))
+        return readFrameRotations(c, value);
     if (key == QLatin1String("frames"))
         return readFrames(c, value);
     if (key == QLatin1String("sprites"))
@@ -413,6 +435,14 @@ QByteArray write(const SkinInput& input, const QString& folder, const QString& b
     root.insert(QStringLiteral("frames"), input.frames.join(QString()));
     root.insert(QStringLiteral("rotations"), input.rotationMode);
     root.insert(QStringLiteral("invert"), input.invert);
+    // Only when a frame has a kind of its own: a skin without one is
+    // described as it always was.
+    if (!input.frameKinds.isEmpty()) {
+        QJsonObject kinds;
+        for (auto it = input.frameKinds.begin(); it != input.frameKinds.end(); ++it)
+            kinds.insert(it.key(), it.value());
+        root.insert(QStringLiteral("frameRotations"), kinds);
+    }
 
     QJsonObject sounds;
     for (size_t category = 0; category < soundKeys.size(); ++category) {

@@ -6,6 +6,7 @@
 #include "editor/fastfill.h"
 #include "editor/offsetedits.h"
 #include "editor/offsetpreview.h"
+#include "editor/relativechange.h"
 #include "skin/offsetrule.h"
 
 #include <QtTest>
@@ -28,6 +29,8 @@ private slots:
     void animationPace();
     void fastFillOrder_data();
     void fastFillOrder();
+    void fastFillFollowsEachFramesKind();
+    void relativeChangeAddsUpMoves();
 };
 
 namespace {
@@ -312,6 +315,38 @@ void TestOffsetEdits::fastFillOrder()
         QVERIFY(walked.size() <= 30);
     }
     QCOMPARE(walked, order);
+}
+
+// Frames of kinds 5 (inverted), 1 and 8 in a row: each takes the angles of
+// its own kind, a frame of one picture a single pick.
+void TestOffsetEdits::fastFillFollowsEachFramesKind()
+{
+    const QList<int> kinds{5, 1, 8};
+    fastfill::Position at{0, 4};
+    QStringList walked{"0:4"};
+    while (const auto next = fastfill::next(at, kinds, true)) {
+        at = *next;
+        walked << QStringLiteral("%1:%2").arg(at.frame).arg(at.angle);
+        QVERIFY(walked.size() <= 30);
+    }
+    QCOMPARE(walked, (QStringList{"0:4", "0:5", "0:6", "0:7", "0:8", "1:0", "2:0", "2:1", "2:2",
+                                  "2:3", "2:4", "2:5", "2:6", "2:7"}));
+}
+
+void TestOffsetEdits::relativeChangeAddsUpMoves()
+{
+    RelativeChange change;
+    const GridSlot a0{"A0", 0};
+    const GridSlot b3{"B3", 1};
+    change.moved(a0, {5, 10}, {3, 10});
+    change.moved(b3, {0, 0}, {0, 0});  // no move: B3 made nothing
+    change.moved(b3, {7, 7}, {8, 4});
+    change.moved(a0, {3, 10}, {2, 10});
+    QCOMPARE(change.total(), (SpriteOffset{-2, -3}));
+    QCOMPARE(change.madeAt(), (QList<GridSlot>{a0, b3}));
+    change.clear();
+    QCOMPARE(change.total(), SpriteOffset());
+    QVERIFY(change.madeAt().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestOffsetEdits)

@@ -36,6 +36,10 @@ private slots:
     void animation();
     void fastFill();
     void refreshShowsOffsetsSetFromOutside();
+    void relativeChangeStaysWhateverIsShown();
+    void pairsStayMirrored();
+    void applyToARangeOfFrames();
+    void onionSkinOfAFrameOfOnePicture();
 };
 
 namespace {
@@ -226,7 +230,10 @@ void TestOffsetsView::applyButtons()
     QCOMPARE(name(setOffset(w, "A0")), "3,11");
     QCOMPARE(name(setOffset(w, "A1")), "4,11");  // 12 wide: 6 - 2
     QCOMPARE(name(setOffset(w, "A4")), "7,11");  // 18 wide: 9 - 2
-    QVERIFY(!w.skinOffsets.contains("A5"));      // mode 5 writes angles 0 to 4
+    // Mode 5 writes angles 0 to 4; the other side of a pair takes its
+    // source's offsets as the game mirrors them: A3 (16 wide) at 6 is A5
+    // (20 wide) at 20 - 6 - 1.
+    QCOMPARE(name(setOffset(w, "A5")), "13,11");
     QCOMPARE(w.skinOffsetChange->text(), QStringLiteral("Change: 0, 0"));
     QTest::mouseClick(w.skinApplyAngles, Qt::LeftButton);  // nothing more to apply
     QCOMPARE(name(setOffset(w, "A1")), "4,11");
@@ -400,6 +407,124 @@ void TestOffsetsView::refreshShowsOffsetsSetFromOutside()
     QCOMPARE(w.skinOffsetX->value(), -1);
     QCOMPARE(w.skinOffsetY->value(), 30);
     QCOMPARE(shot(w).pixel(at(w, {-1, 30}, 0, 0)), red);
+}
+
+// The change shown stays until applied, whatever angle or frame is looked
+// at meanwhile, and the slot it was made on is not moved twice.
+void TestOffsetsView::relativeChangeStaysWhateverIsShown()
+{
+    WorkDir dir;
+    MainWindow w;
+    for (int digit = 0; digit < 8; ++digit)
+        give(w, QStringLiteral("A%1").arg(digit), QSize(10, 12), red);
+    give(w, "B1", QSize(10, 12), blue);
+    w.updateAngle(0);
+    showOffsets(w);
+    w.skinApplyRelative->setChecked(true);
+
+    QTest::keyClick(w.skinImg, Qt::Key_Right);
+    QTest::keyClick(w.skinImg, Qt::Key_Up);
+    QCOMPARE(w.skinOffsetChange->text(), QStringLiteral("Change: -1, 1"));
+    w.skinAngle->setValue(2);
+    w.skinFrame->setValue(1);
+    w.skinFrame->setValue(0);
+    w.skinAngle->setValue(1);
+    QCOMPARE(w.skinOffsetChange->text(), QStringLiteral("Change: -1, 1"));
+    // Applied from another angle than the one moved: every other angle
+    // moves by the change, the one moved keeps its own.
+    QTest::mouseClick(w.skinApplyAngles, Qt::LeftButton);
+    QCOMPARE(name(setOffset(w, "A0")), "4,12");
+    for (const QString key : {"A1", "A2", "A3", "A4"})
+        QCOMPARE(name(setOffset(w, key)), "4,12");
+    QCOMPARE(w.skinOffsetChange->text(), QStringLiteral("Change: 0, 0"));
+    // A reset ends a change in hand too.
+    QTest::keyClick(w.skinImg, Qt::Key_Left);
+    QCOMPARE(w.skinOffsetChange->text(), QStringLiteral("Change: 1, 0"));
+    QTest::mouseClick(w.skinOffsetReset, Qt::LeftButton);
+    QCOMPARE(w.skinOffsetChange->text(), QStringLiteral("Change: 0, 0"));
+}
+
+// In a frame of five views both sides of a pair always carry one offset,
+// mirrored, whichever side was edited, so that switching the invert switch
+// or the frame's kind writes the same placement.
+void TestOffsetsView::pairsStayMirrored()
+{
+    WorkDir dir;
+    MainWindow w;
+    give(w, "A1", QSize(10, 12), red);
+    give(w, "A7", QSize(10, 12), red);
+    w.skinAngle->setValue(1);
+    showOffsets(w);
+    w.skinOffsetX->setValue(2);
+    QCOMPARE(name(setOffset(w, "A1")), "2,11");
+    QCOMPARE(name(setOffset(w, "A7")), "7,11");  // 10 - 2 - 1
+
+    // The other half: the edit there reaches the first side.
+    w.skinInvert->setChecked(true);
+    QCOMPARE(w.skinAngle->value(), 7);
+    QCOMPARE(w.skinOffsetX->value(), 7);
+    QTest::keyClick(w.skinImg, Qt::Key_Left);
+    QCOMPARE(name(setOffset(w, "A7")), "8,11");
+    QCOMPARE(name(setOffset(w, "A1")), "1,11");
+
+    // A frame of eight views draws both sides apart: no longer tied.
+    w.setFrameKind("A", 8);
+    QTest::keyClick(w.skinImg, Qt::Key_Left);
+    QCOMPARE(name(setOffset(w, "A7")), "9,11");
+    QCOMPARE(name(setOffset(w, "A1")), "1,11");
+}
+
+void TestOffsetsView::applyToARangeOfFrames()
+{
+    WorkDir dir;
+    MainWindow w;
+    for (const QString frame : {"A", "B", "C", "D", "E"})
+        give(w, frame + "0", QSize(10, 12), red);
+    w.setFrameKind("D", 8);
+    showOffsets(w);
+    QCOMPARE(w.skinApplyFrom->currentText(), QStringLiteral("A"));
+    QCOMPARE(w.skinApplyTo->currentText(), QStringLiteral("H"));
+    w.skinOffsetX->setValue(3);
+
+    // Every frame: those of another kind than A's are left alone.
+    QTest::mouseClick(w.skinApplyFrames, Qt::LeftButton);
+    for (const QString key : {"B0", "C0", "E0"})
+        QCOMPARE(name(setOffset(w, key)), "3,11");
+    QVERIFY(!setOffset(w, "D0"));
+    // Unless asked.
+    w.skinApplyOtherKinds->setChecked(true);
+    QTest::mouseClick(w.skinApplyFrames, Qt::LeftButton);
+    QCOMPARE(name(setOffset(w, "D0")), "3,11");
+
+    // A range by hand is taken whole.
+    w.skinApplyOtherKinds->setChecked(false);
+    w.skinOffsetX->setValue(1);
+    w.skinApplyFrom->setCurrentText("C");
+    w.skinApplyTo->setCurrentText("D");
+    QTest::mouseClick(w.skinApplyFrames, Qt::LeftButton);
+    QCOMPARE(name(setOffset(w, "B0")), "3,11");
+    QCOMPARE(name(setOffset(w, "C0")), "1,11");
+    QCOMPARE(name(setOffset(w, "D0")), "1,11");
+    QCOMPARE(name(setOffset(w, "E0")), "3,11");
+}
+
+// A frame of one picture lies under every angle of the next frame.
+void TestOffsetsView::onionSkinOfAFrameOfOnePicture()
+{
+    WorkDir dir;
+    MainWindow w;
+    give(w, "A0", QSize(20, 20), red);
+    give(w, "A2", QSize(20, 20), green);
+    give(w, "B2", QSize(4, 4), blue);
+    w.skinFrame->setValue(1);
+    w.skinAngle->setValue(2);
+    showOffsets(w);
+    w.skinOnionShown->setChecked(true);
+    // A's pixel (0, 10) seen behind B, which stands at (2, 3).
+    const QPoint onionOnly = at(w, {2, 3}, -8, -6);
+    QVERIFY(qGreen(shot(w).pixel(onionOnly)) > qRed(shot(w).pixel(onionOnly)));
+    w.setFrameKind("A", 1);
+    QVERIFY(qRed(shot(w).pixel(onionOnly)) > qGreen(shot(w).pixel(onionOnly)));
 }
 
 QTEST_MAIN(TestOffsetsView)

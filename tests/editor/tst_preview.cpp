@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -29,6 +30,9 @@ private slots:
     void bigSpritesFitThePreview();
     void rewrittenFileShowsAtTheNextRefresh();
     void rotationModeIgnoresAcceleratorsInCaptions();
+    void lumpNameBesideTheAngle_data();
+    void lumpNameBesideTheAngle();
+    void frameKindLeadsTheSlider();
 };
 
 namespace {
@@ -298,6 +302,60 @@ void TestPreview::rotationModeIgnoresAcceleratorsInCaptions()
     w.skinRotations5->click();
     QCOMPARE(w.skinInput().rotationMode, 5);
     QCOMPARE(w.skinAngle->maximum(), 4);
+}
+
+void TestPreview::lumpNameBesideTheAngle_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("invert");
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("one picture") << 1 << false << 0 << "Rotation 0: BLS7A0";
+    QTest::newRow("front") << 5 << false << 0 << "Rotation 1: BLS7A1";
+    QTest::newRow("five, 45 degrees") << 5 << false << 1 << "Rotation 8: BLS7A8A2";
+    QTest::newRow("five inverted, 315 degrees") << 5 << true << 7 << "Rotation 2: BLS7A2A8";
+    QTest::newRow("five inverted, 360 degrees") << 5 << true << 8 << "Rotation 1: BLS7A1";
+    QTest::newRow("drawn mirrored") << 5 << false << 7 << "Rotation 2: BLS7A8A2, mirrored from A8";
+    QTest::newRow("eight, 90 degrees") << 8 << false << 2 << "Rotation 7: BLS7A7";
+}
+
+void TestPreview::lumpNameBesideTheAngle()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, invert);
+    QFETCH(int, angle);
+    QTEST(anglerules::slotCaption("BLS7", "A", kind, invert, angle), "caption");
+}
+
+// A frame of a kind of its own: the slider offers its angles while it is
+// shown, and the caption names the lumps of the posture shown.
+void TestPreview::frameKindLeadsTheSlider()
+{
+    WorkDir dir;
+    MainWindow w;
+    w.skinSpriteName->setText("BLS7");
+    w.skinCrouchSpriteName->setText("blsc");
+    w.skinAngle->setValue(3);
+    QCOMPARE(w.skinLumpLabel->text(), QStringLiteral("Rotation 6: BLS7A6A4"));
+    w.setFrameKind("B", 8);
+    w.setFrameKind("C", 1);
+    w.skinFrame->setValue(1);
+    QCOMPARE(w.skinAngle->maximum(), 7);
+    QCOMPARE(w.skinAngle->value(), 3);
+    QCOMPARE(w.skinLumpLabel->text(), QStringLiteral("Rotation 6: BLS7B6"));
+    w.skinCrouchingShown->setChecked(true);
+    QCOMPARE(w.skinLumpLabel->text(), QStringLiteral("Rotation 6: BLSCB6"));
+    w.skinFrame->setValue(2);
+    QCOMPARE(w.skinAngle->maximum(), 0);
+    QCOMPARE(w.skinLumpLabel->text(), QStringLiteral("Rotation 0: BLSCC0"));
+    // The skin's mode does not reach a frame of its own kind.
+    w.skinRotations8->click();
+    QCOMPARE(w.skinAngle->maximum(), 0);
+    w.skinFrame->setValue(0);
+    QCOMPARE(w.skinAngle->maximum(), 7);
+    // Back to the skin's mode, and into the project as a frame of its own.
+    w.setFrameKind("C", 0);
+    QCOMPARE(w.skinInput().frameKinds, (QMap<QString, int>{{"B", 8}}));
 }
 
 QTEST_MAIN(TestPreview)

@@ -6,6 +6,8 @@
 #include "app/mainwindow.h"
 #include "editor/spriteimport.h"
 #include "skin/grabchunk.h"
+#include "skin/offsetrule.h"
+#include "skin/spritelumpname.h"
 #include "tests/packager/pngfixture.h"
 #include "tests/support/processskinform.h"
 #include "tests/support/scripteddialogs.h"
@@ -35,6 +37,10 @@ private slots:
     void throughTheWindow();
     void droppedFiles();
     void handSetOffsetsReachTheArchive();
+    void otherSpriteName_data();
+    void otherSpriteName();
+    void whatTheGameDraws_data();
+    void whatTheGameDraws();
 };
 
 namespace {
@@ -190,6 +196,10 @@ void TestSpriteImport::leftOut_data()
     QTest::newRow("same slot twice")
         << QStringList{"BLS7A1.png", "bls7a1.png"} << "BLS7"
         << QStringList{"", SpriteImport::slotTaken};
+    QTest::newRow("a view drawn alone beside the pair that mirrors it")
+        << QStringList{"BLS7A1.png", "BLS7A2A8.png", "BLS7A3A7.png", "BLS7A4A6.png", "BLS7A5.png",
+                       "BLS7A8.png"} << "BLS7"
+        << QStringList{"", "", "", "", "", SpriteImport::drawnMirrored};
 }
 // clang-format on
 
@@ -222,6 +232,8 @@ void TestSpriteImport::leftOut()
         actual << reason;
     }
     QCOMPARE(actual, reasons);
+    // A file left out is not counted as imported.
+    QCOMPARE(result.standing + result.crouching, int(reasons.count(QString())));
     const QString summary = SpriteImport::summary(result, spriteName, QString());
     for (const SpriteImport::LeftOut& out : result.leftOut)
         QVERIFY2(summary.contains("'" + out.path + "': " + out.reason), qPrintable(summary));
@@ -296,9 +308,16 @@ void TestSpriteImport::throughTheWindow()
     QVERIFY2(text.startsWith("6 sprite files imported: 6 standing (PLAY)."), qPrintable(text));
     QVERIFY2(text.contains("'" + paths[6] + "': " + SpriteImport::notInNaming), qPrintable(text));
 
-    // Nothing usable: an error box, and nothing changes.
+    // Files of another name: asked first; cancelled, nothing changes.
     const SkinGrid grid = w.skinDictionary;
     dialogs.openFilesAnswers.enqueue({writeSprite("OTHRA0.png", 7)});
+    w.importSpritesAction->trigger();
+    QCOMPARE(dialogs.shown.last().kind, QStringLiteral("question"));
+    QCOMPARE(w.skinDictionary, grid);
+
+    // Nothing usable: an error box, and nothing changes.
+    QVERIFY(WorkDir::writeFile("in/PLAYK0.png", "not an image"));
+    dialogs.openFilesAnswers.enqueue({"in/PLAYK0.png"});
     w.importSpritesAction->trigger();
     QCOMPARE(dialogs.shown.last().kind, QStringLiteral("critical"));
     QCOMPARE(w.skinDictionary, grid);
@@ -377,6 +396,203 @@ void TestSpriteImport::handSetOffsetsReachTheArchive()
     }
     // The file given is the file written: same bytes.
     QCOMPARE(archive.value("sprites/standing/BLS7A1.png"), WorkDir::readFile(paths[0]));
+}
+
+void TestSpriteImport::otherSpriteName_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("spriteName");  // the form's afterwards
+    QTest::newRow("take the files' name") << int(QMessageBox::Yes) << "PLAY";
+    QTest::newRow("import under the form's name") << int(QMessageBox::No) << "BLS7";
+}
+
+// Files whose name is neither of the form's: one question for all of them,
+// and the answer decides the name they go in under.
+void TestSpriteImport::otherSpriteName()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, spriteName);
+    WorkDir dir;
+    ScriptedDialogs dialogs;
+    MainWindow w;
+    processskinform::fillValid(w);
+    const QStringList paths{writeSprite("PLAYA0.png", 0), writeSprite("playB0.png", 1),
+                            writeSprite("BLS7C0.png", 2), writeSprite("OTHRD0.png", 3)};
+    dialogs.questionAnswers.enqueue(QMessageBox::StandardButton(answer));
+    w.importSprites(paths);
+    QCOMPARE(dialogs.boxes().size(), 2);
+    QVERIFY2(dialogs.boxes().first().startsWith("question: Files named PLAY match neither the "
+                                                "sprite name BLS7"),
+             qPrintable(dialogs.boxes().first()));
+    QCOMPARE(w.skinSpriteName->text(), spriteName);
+    QCOMPARE(w.skinDictionary.value("A3").first, paths[0]);
+    QCOMPARE(w.skinDictionary.value("B3").first, paths[1]);
+    const QString text = dialogs.shown.last().text;
+    // Files of the form's old name are now of another sprite; a third name
+    // stays out either way.
+    QVERIFY2(text.contains("'" + paths[3] + "': " + SpriteImport::neitherPosture),
+             qPrintable(text));
+    const bool taken = answer == QMessageBox::Yes;
+    QCOMPARE(w.skinDictionary.value("C3").first == paths[2], !taken);
+    QCOMPARE(text.contains("'" + paths[2] + "': " + SpriteImport::neitherPosture), taken);
+
+    // Process Skin writes them under the name chosen.
+    QVERIFY(QDir().mkdir("out"));
+    dialogs.directoryAnswers.enqueue(dir.filePath("out"));
+    processskinform::press(w);
+    QCOMPARE(dialogs.boxes().last().left(12), QStringLiteral("information:"));
+    const QMap<QString, QByteArray> archive = ZipContents::dataByName("out/blues-skin.pk3");
+    QVERIFY(archive.contains("sprites/standing/" + spriteName + "A0.png"));
+    QVERIFY(archive.contains("sprites/standing/" + spriteName + "B0.png"));
+}
+
+namespace {
+
+// What the game draws in one view of a frame: the picture as it appears
+// (mirrored where the lump's second pair names the view) and its offsets.
+struct Drawn {
+    QImage image;
+    SpriteOffset offset;
+};
+
+// "BLS7 A 3" -> what the game draws there, from lumps by their stems. A
+// lump of rotation 0 draws every view; the sets used here never mix it
+// with other rotations in one frame.
+QMap<QString, Drawn> gameViews(const QMap<QString, QByteArray>& lumps)
+{
+    QMap<QString, Drawn> views;
+    for (auto it = lumps.begin(); it != lumps.end(); ++it) {
+        const std::optional<SpriteLumpName> name = SpriteLumpName::parse(it.key());
+        if (!name)
+            continue;
+        const QImage image =
+            QImage::fromData(it.value(), "PNG").convertToFormat(QImage::Format_ARGB32);
+        const SpriteOffset offset =
+            offsetrule::effective(std::nullopt, GrabChunk::read(it.value()), image.size());
+        const auto place = [&](QChar frame, int rotation, bool mirrored) {
+            Drawn drawn{image, offset};
+            if (mirrored) {
+                drawn.image = image.mirrored(true, false);
+                drawn.offset = offsetrule::mirrored(offset, image.width());
+            }
+            views.insert(QStringLiteral("%1 %2 %3").arg(name->sprite, frame).arg(rotation), drawn);
+        };
+        if (name->rotation == 0) {
+            for (int r = 1; r <= 8; ++r)
+                place(name->frame, r, false);
+        } else {
+            place(name->frame, name->rotation, false);
+            if (name->hasMirror())
+                place(name->mirrorFrame, name->mirrorRotation, true);
+        }
+    }
+    return views;
+}
+
+}  // namespace
+
+void TestSpriteImport::whatTheGameDraws_data()
+{
+    QTest::addColumn<QStringList>("stems");  // BLSC: crouching
+    QTest::addColumn<QString>("ownKinds");   // frames of a kind of their own: "E8 H1"
+    QStringList walk;
+    for (const QString frame : {"A", "B"})
+        walk << "BLS7" + frame + "1"
+             << "BLS7" + frame + "2" + frame + "8"
+             << "BLS7" + frame + "3" + frame + "7"
+             << "BLS7" + frame + "4" + frame + "6"
+             << "BLS7" + frame + "5";
+    QStringList eight;
+    for (int r = 1; r <= 8; ++r)
+        eight << "BLS7E" + QString::number(r);
+    QTest::newRow("pairs beside eight views and rotation 0")
+        << walk + eight + QStringList{"BLS7H0", "BLS7I0"} << "E8 H1 I1";
+    QTest::newRow("pairs and views drawn apart in one frame")
+        << walk + QStringList{"BLS7C1", "BLS7C2C8", "BLS7C3", "BLS7C7", "BLS7C4C6", "BLS7C5"}
+        << "C8";
+    QTest::newRow("a lump serving two frames")
+        << QStringList{"BLS7A1D1", "BLS7A2A8", "BLS7A3A7", "BLS7A4A6", "BLS7A5",
+                       "BLS7D2D8", "BLS7D3D7", "BLS7D4D6", "BLS7D5",   "BLS7B0"}
+        << "B1 D8";
+    QTest::newRow("pairs from both halves in different frames")
+        << walk + QStringList{"BLS7C1", "BLS7C8C2", "BLS7C7C3", "BLS7C6C4", "BLS7C5"} << "C8";
+    QStringList crouching;
+    for (int r = 1; r <= 8; ++r)
+        crouching << "BLSCA" + QString::number(r);
+    QTest::newRow("crouching in eight views, standing in five")
+        << walk + crouching + QStringList{"BLSCB0"} << "";
+}
+
+// Import, then "Process Skin": in every view of every frame the game draws
+// from the archive what it would draw from the artist's files.
+void TestSpriteImport::whatTheGameDraws()
+{
+    QFETCH(QStringList, stems);
+    QFETCH(QString, ownKinds);
+    WorkDir dir;
+    ScriptedDialogs dialogs;
+    MainWindow w;
+    processskinform::fillValid(w);
+    w.skinRotations1->click();  // the form's mode through its switch
+    w.skinCrouchSpriteName->setText("BLSC");
+    QStringList paths;
+    QMap<QString, QByteArray> given;
+    for (int i = 0; i < stems.size(); ++i) {
+        // Some with offsets of their own, some at bottom centre.
+        const QByteArray grab = i % 3 == 0 ? pngfixture::grab(i - 4, 30 + i) : QByteArray();
+        paths << writeSprite(stems[i] + ".png", i, grab);
+        given.insert(stems[i], WorkDir::readFile(paths.last()));
+    }
+    w.importSprites(paths);
+    QVERIFY2(dialogs.boxes().last().startsWith("information:"), qPrintable(dialogs.boxes().last()));
+    QVERIFY2(!dialogs.boxes().last().contains("Left out"), qPrintable(dialogs.boxes().last()));
+    QStringList kinds;
+    for (auto it = w.skinFrameKinds.begin(); it != w.skinFrameKinds.end(); ++it)
+        kinds << it.key() + QString::number(it.value());
+    QCOMPARE(kinds.join(' '), ownKinds);
+
+    QVERIFY(QDir().mkdir("out"));
+    dialogs.directoryAnswers.enqueue(dir.filePath("out"));
+    processskinform::press(w);
+    QVERIFY2(dialogs.boxes().last().startsWith("information:"), qPrintable(dialogs.boxes().last()));
+    QMap<QString, QByteArray> written;
+    const QMap<QString, QByteArray> archive = ZipContents::dataByName("out/blues-skin.pk3");
+    for (auto it = archive.begin(); it != archive.end(); ++it)
+        if (it.key().startsWith("sprites/"))
+            written.insert(it.key().section('/', -1).section('.', 0, 0), it.value());
+
+    const QMap<QString, Drawn> fromFiles = gameViews(given);
+    const QMap<QString, Drawn> fromArchive = gameViews(written);
+    QVERIFY(!fromFiles.isEmpty());
+    for (auto it = fromFiles.begin(); it != fromFiles.end(); ++it) {
+        QVERIFY2(fromArchive.contains(it.key()), qPrintable(it.key()));
+        const Drawn& drawn = fromArchive[it.key()];
+        QVERIFY2(drawn.image == it->image,
+                 qPrintable(it.key()
+                            + QStringLiteral(": another picture, %1x%2 instead of %3x%4")
+                                  .arg(drawn.image.width())
+                                  .arg(drawn.image.height())
+                                  .arg(it->image.width())
+                                  .arg(it->image.height())));
+        QVERIFY2(drawn.offset == it->offset,
+                 qPrintable(QStringLiteral("%1: offsets %2,%3 instead of %4,%5")
+                                .arg(it.key())
+                                .arg(drawn.offset.x)
+                                .arg(drawn.offset.y)
+                                .arg(it->offset.x)
+                                .arg(it->offset.y)));
+    }
+    // Where the files draw a frame in a posture, they draw all of it: the
+    // archive shows nothing there that the files do not.
+    for (const QString& key : fromArchive.keys()) {
+        const QString sprite = key.section(' ', 0, 0);
+        const QString frame = key.section(' ', 1, 1);
+        const bool named = std::any_of(stems.begin(), stems.end(), [&](const QString& stem) {
+            return stem.startsWith(sprite) && (stem.mid(4, 1) == frame || stem.mid(6, 1) == frame);
+        });
+        if (named)
+            QVERIFY2(fromFiles.contains(key), qPrintable(key));
+    }
 }
 
 QTEST_MAIN(TestSpriteImport)

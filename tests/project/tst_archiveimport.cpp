@@ -119,6 +119,13 @@ SkinInput skin(int row)
         in.grid["B0"].second = abs("art/tiny.png");
         in.sounds[5] = QStringList{abs("stock/MEGAPAIN.wav")};
     }
+    if (row == 4) {
+        in.invert = true;
+        in.crouchSpriteName = "BLSC";
+        in.frames = QStringList{"A", "B", "C"};
+        in.frameKinds = {{"B", 8}, {"C", 1}};
+        in.grid["B6"].first = abs("art/wide.png");
+    }
     return in;
 }
 
@@ -131,6 +138,7 @@ void TestArchiveImport::roundTrip_data()
     QTest::newRow("five inverted, crouching, mugshot, sounds") << 1;
     QTest::newRow("eight rotations") << 2;
     QTest::newRow("one rotation, crouching") << 3;
+    QTest::newRow("frames of kinds of their own") << 4;
 }
 
 void TestArchiveImport::roundTrip()
@@ -158,6 +166,7 @@ void TestArchiveImport::roundTrip()
     QCOMPARE(skinproject::fileNameOf(out.mugshotPath), skinproject::fileNameOf(in.mugshotPath));
     QCOMPARE(out.rotationMode, in.rotationMode);
     QCOMPARE(out.invert, in.invert);
+    QCOMPARE(out.frameKinds, in.frameKinds);
     QCOMPARE(out.frames, in.frames);
     for (int i = 0; i < skinproject::soundCategoryCount; ++i) {
         QStringList names;

@@ -121,6 +121,20 @@ void TestSkinJson::everyKey()
     const skinjson::Reading emptyMugshot = read(R"({"mugshot": ""})");
     QVERIFY2(emptyMugshot.ok, qPrintable(emptyMugshot.error));
     QCOMPARE(emptyMugshot.input.mugshotPath, QString());
+
+    // Frames without a kind of their own take the skin's mode.
+    QVERIFY(in.frameKinds.isEmpty());
+    const skinjson::Reading kinds =
+        read(R"({"rotations": 5, "frames": "AEH", "frameRotations": {"E": 8, "H": 1, "A": 5}})");
+    QVERIFY2(kinds.ok, qPrintable(kinds.error));
+    QCOMPARE(kinds.input.kindOf("E"), 8);
+    QCOMPARE(kinds.input.kindOf("H"), 1);
+    QCOMPARE(kinds.input.kindOf("B"), 5);
+    // A kind of its own stays when the skin's mode changes.
+    SkinInput changed = kinds.input;
+    changed.rotationMode = 8;
+    QCOMPARE(changed.kindOf("A"), 5);
+    QCOMPARE(changed.kindOf("B"), 8);
 }
 
 void TestSkinJson::placesOfPaths()
@@ -236,6 +250,19 @@ void TestSkinJson::errors_data()
     QTest::newRow("offset key in the wrong case")
         << QByteArray(R"({"sprites": {"A0": {"StandingOffset": [1, 2]}}})")
         << "sprites.A0.StandingOffset: unknown key";
+    QTest::newRow("frame kinds as a list")
+        << QByteArray(R"({"frameRotations": [8]})")
+        << "frameRotations: expected an object of frame characters and 1, 5 or 8";
+    QTest::newRow("frame kind of a lower-case frame")
+        << QByteArray(R"({"frameRotations": {"e": 8}})")
+        << "frameRotations.e: not a frame character (A to Z, [, ] or ^)";
+    QTest::newRow("frame kind of two frames at once")
+        << QByteArray(R"({"frameRotations": {"EF": 8}})")
+        << "frameRotations.EF: not a frame character (A to Z, [, ] or ^)";
+    QTest::newRow("frame kind 4") << QByteArray(R"({"frameRotations": {"E": 4}})")
+        << "frameRotations.E: expected 1, 5 or 8";
+    QTest::newRow("frame kind as text") << QByteArray(R"({"frameRotations": {"E": "8"}})")
+        << "frameRotations.E: expected 1, 5 or 8";
 }
 // clang-format on
 
@@ -292,6 +319,7 @@ void TestSkinJson::roundTrip_data()
     full.offsets["A0"] = {SpriteOffset{16, 39}, SpriteOffset{-32767, 32767}};
     full.offsets["Z5"][1] = SpriteOffset{0, 0};
     full.referencePath = "/mods/shared/PLAYA1.png";
+    full.frameKinds = {{"C", 1}, {"Z", 5}, {"^", 8}};
     QTest::newRow("every field") << full << baseAssets;
 
     SkinInput odd = startInput(".baseassets");
@@ -328,6 +356,9 @@ void TestSkinJson::roundTrip()
 
 void TestSkinJson::writtenPaths()
 {
+    // A skin whose frames all follow its mode is described as before.
+    QVERIFY(!skinjson::write(read("{}").input, folder, baseAssets).contains("frameRotations"));
+
     SkinInput in = read("{}").input;
     in.mugshotPath = folder + "/faces/MUGSHOT1.png";
     in.sounds[1] = QStringList{"/mods/shared/land.wav", "/abs/step.wav"};

@@ -17,6 +17,8 @@ private slots:
     void layout();
     void layoutOfWhatTheModesWrite_data();
     void layoutOfWhatTheModesWrite();
+    void frameKinds_data();
+    void frameKinds();
 };
 
 void TestSpriteLumpName::parse_data()
@@ -111,15 +113,15 @@ void TestSpriteLumpName::layout_data()
     QTest::newRow("mirrors from the low half: invert on")
         << QStringList{"BLS7A5", "BLS7A4A6", "BLS7A3A7", "BLS7A2A8", "BLS7A1"} << 5 << true << "A"
         << "A0=A1 A1=~A2A8 A2=~A3A7 A3=~A4A6 A4=A5 A5=A4A6 A6=A3A7 A7=A2A8";
-    QTest::newRow("own image beats a mirrored one")
+    QTest::newRow("a pair's mirror beats a view drawn alone")
         << QStringList{"BLS7A2A8", "BLS7A8"} << 5 << true << "A"
-        << "A1=A8 A7=A2A8";
+        << "A1=~A2A8 A7=A2A8";
     QTest::newRow("eight alone") << QStringList{"BLS7C1", "BLS7C5", "BLS7C3"} << 8 << false << "C"
                                  << "C0=C1 C4=C5 C6=C3";
     QTest::newRow("mirrors from both halves")
         << QStringList{"BLS7A2A8", "BLS7A6A4"} << 8 << false << "A"
         << "A1=~A2A8 A3=A6A4 A5=~A6A4 A7=A2A8";
-    QTest::newRow("mirrored into another frame") << QStringList{"BLS7A3B7"} << 5 << true << "AB"
+    QTest::newRow("mirrored into another frame") << QStringList{"BLS7A3B7"} << 8 << false << "AB"
                                                  << "A6=A3B7 B2=~A3B7";
 }
 
@@ -165,6 +167,124 @@ void TestSpriteLumpName::layoutOfWhatTheModesWrite()
             QCOMPARE(fill.key.mid(1).toInt(), view.angleDigit);
     }
     QCOMPARE(layout.fills.size(), 16);
+}
+
+namespace {
+
+// The lumps "Process Skin" writes for the layout's frames, sorted: "A1 A2A8 E0".
+QString writtenLumps(const SpriteLayout& layout)
+{
+    QStringList lumps;
+    for (const QString& frame : layout.frames)
+        for (const SpriteNames::Rotation& view :
+             SpriteNames::rotations(layout.kindOf(frame), layout.invert))
+            lumps << view.suffix(frame.at(0));
+    lumps.sort();
+    return lumps.join(' ');
+}
+
+QList<SpriteLumpName> parsedAll(const QStringList& stems, QList<int>* postures)
+{
+    QList<SpriteLumpName> names;
+    for (const QString& stem : stems) {
+        names.append(*SpriteLumpName::parse(stem));
+        postures->append(stem.startsWith("BLSC") ? 1 : 0);
+    }
+    return names;
+}
+
+}  // namespace
+
+// Mixed sets: the kind of each frame, the names left out, and the lumps the
+// kinds write back.
+void TestSpriteLumpName::frameKinds_data()
+{
+    QTest::addColumn<QStringList>("stems");  // BLSC...: crouching
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("invert");
+    QTest::addColumn<QString>("kinds");   // frames of their own: "E8 H1"
+    QTest::addColumn<QString>("unused");  // "A8:mirrored"
+    QTest::addColumn<QString>("lumps");
+
+    const QStringList walk{"BLS7A1", "BLS7A2A8", "BLS7A3A7", "BLS7A4A6", "BLS7A5",
+                           "BLS7B1", "BLS7B2B8", "BLS7B3B7", "BLS7B4B6", "BLS7B5"};
+    const QString walkLumps = "A1 A2A8 A3A7 A4A6 A5 B1 B2B8 B3B7 B4B6 B5";
+    QTest::newRow("pairs beside eight drawn views and rotation 0")
+        << walk + QStringList{"BLS7E1", "BLS7E2", "BLS7E3", "BLS7E4", "BLS7E5",
+                              "BLS7E6", "BLS7E7", "BLS7E8", "BLS7H0", "BLS7I0"}
+        << 5 << true << "E8 H1 I1"
+        << "" << walkLumps + " E1 E2 E3 E4 E5 E6 E7 E8 H0 I0";
+    QTest::newRow("pairs beside views drawn apart in one frame")
+        << QStringList{"BLS7A1", "BLS7A2A8", "BLS7A3", "BLS7A7", "BLS7A4A6", "BLS7A5", "BLS7B0"}
+        << 8 << false << "B1"
+        << ""
+        << "A1 A2 A3 A4 A5 A6 A7 A8 B0";
+    QTest::newRow("a lump serving two frames")
+        << QStringList{"BLS7A1D1", "BLS7A2A8", "BLS7A3A7", "BLS7A4A6", "BLS7A5",
+                       "BLS7D2D8", "BLS7D3D7", "BLS7D4D6", "BLS7D5"}
+        << 5 << true << "D8"
+        << ""
+        << "A1 A2A8 A3A7 A4A6 A5 D1 D2 D3 D4 D5 D6 D7 D8";
+    QTest::newRow("pairs from the other half than most frames")
+        << walk + QStringList{"BLS7C1", "BLS7C8C2", "BLS7C7C3", "BLS7C6C4", "BLS7C5"} << 5 << true
+        << "C8"
+        << "" << walkLumps + " C1 C2 C3 C4 C5 C6 C7 C8";
+    QTest::newRow("a view drawn alone beside the pair that mirrors it")
+        << QStringList{"BLS7A1", "BLS7A2A8", "BLS7A3A7", "BLS7A4A6", "BLS7A5", "BLS7A8", "BLS7B0"}
+        << 5 << true << "B1"
+        << "BLS7A8:mirrored"
+        << "A1 A2A8 A3A7 A4A6 A5 B0";
+    QTest::newRow("eight drawn apart, one of them a pair")
+        << QStringList{"BLS7A1", "BLS7A2A8", "BLS7A3", "BLS7A4",
+                       "BLS7A5", "BLS7A6",   "BLS7A7", "BLS7A8"}
+        << 8 << false << ""
+        << ""
+        << "A1 A2 A3 A4 A5 A6 A7 A8";
+    QTest::newRow("rotation 0 beside views of the same frame")
+        << QStringList{"BLS7A0", "BLS7A1", "BLS7A5", "BLS7A0"} << 8 << false << ""
+        << "BLS7A0:taken"
+        << "A1 A2 A3 A4 A5 A6 A7 A8";
+    QTest::newRow("crouching drawn in eight, standing in five")
+        << walk + QStringList{"BLSCA1", "BLSCA2", "BLSCA3", "BLSCA4", "BLSCA5",
+                              "BLSCA6", "BLSCA7", "BLSCA8", "BLSCB0"}
+        << 8 << false << ""
+        << ""
+        << "A1 A2 A3 A4 A5 A6 A7 A8 B1 B2 B3 B4 B5 B6 B7 B8";
+}
+
+void TestSpriteLumpName::frameKinds()
+{
+    QFETCH(QStringList, stems);
+    QList<int> postures;
+    const SpriteLayout layout = SpriteLayout::of(parsedAll(stems, &postures), postures);
+    QTEST(layout.rotationMode, "mode");
+    QTEST(layout.invert, "invert");
+    QStringList kinds;
+    for (auto it = layout.frameKinds.begin(); it != layout.frameKinds.end(); ++it)
+        kinds << it.key() + QString::number(it.value());
+    QTEST(kinds.join(' '), "kinds");
+    QStringList unused;
+    for (const SpriteLayout::Unused& u : layout.unused)
+        unused << stems.at(u.source) + ':'
+                      + (u.why == SpriteLayout::Unused::Why::DrawnMirrored ? "mirrored" : "taken");
+    QTEST(unused.join(' '), "unused");
+    QTEST(writtenLumps(layout), "lumps");
+    // Every view of every frame is filled in each posture the names give.
+    for (const int posture : {0, 1}) {
+        if (!postures.contains(posture))
+            continue;
+        for (const QString& frame : layout.frames) {
+            int filled = 0;
+            for (const SpriteLayout::Fill& fill : layout.fills)
+                filled += fill.key.startsWith(frame) && postures.at(fill.source) == posture;
+            bool named = false;
+            for (int i = 0; i < stems.size(); ++i)
+                named |= postures.at(i) == posture
+                         && (stems.at(i).mid(4, 1) == frame || stems.at(i).mid(6, 1) == frame);
+            if (named)
+                QCOMPARE(filled, 8);
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestSpriteLumpName)

@@ -82,11 +82,11 @@ MainWindow::MainWindow()
     scrollArea->setWidget(widget);
     setCentralWidget(scrollArea);
     buildFileMenu();
-    buildSpriteMenu();
     connectImportCommands();
     connectCheckCommands();
     connectProjectCommands();
     buildEditAndHelpMenus();
+    buildSpriteMenu();
 
     // Wherever the focus goes, by key or otherwise, the control comes into
     // view.

@@ -3,8 +3,8 @@
 
 #include "editor/frameoffsets.h"
 #include "editor/offsetpreview.h"
-#include "editor/steprecorder.h"
 #include "editor/relativechange.h"
+#include "editor/steprecorder.h"
 #include "skin/skininput.h"
 #include "slicer/box.h"
 

@@ -77,7 +77,13 @@ void MainWindow::buildAlignRows()
 
 void MainWindow::buildSpriteMenu()
 {
-    spriteMenu = menuBar()->addMenu(QStringLiteral("&Sprite"));
+    // Between Edit and Help, where editors keep the commands on their
+    // document's content.
+    spriteMenu = new QMenu(QStringLiteral("&Sprite"), this);
+    if (helpMenu)
+        menuBar()->insertMenu(helpMenu->menuAction(), spriteMenu);
+    else
+        menuBar()->addMenu(spriteMenu);
     alignAnchorsAction = spriteMenu->addAction(QStringLiteral("Align to &Anchors"));
     connect(alignAnchorsAction, &QAction::triggered, this, &MainWindow::alignToAnchors);
 }
@@ -180,10 +186,12 @@ void MainWindow::buildToolsPanel()
         QStringLiteral("With \"Onion Skin\": earlier frames in blue, later ones in orange"));
     skinOnionCount = new QSpinBox;
     skinOnionCount->setRange(1, 3);
+    skinOnionCount->setAccessibleName(QStringLiteral("Onion Frames on Each Side"));
     skinOnionOpacity = new QSlider(Qt::Horizontal);
     skinOnionOpacity->setRange(10, 90);
     skinOnionOpacity->setValue(40);
     skinOnionOpacity->setToolTip(QStringLiteral("Onion skin opacity"));
+    skinOnionOpacity->setAccessibleName(QStringLiteral("Onion Skin Opacity"));
     skinOnionAngle = new QComboBox;
     skinOnionAngle->addItem(QStringLiteral("Same Angle"));
     for (int angle = 0; angle < 8; ++angle)

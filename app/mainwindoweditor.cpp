@@ -139,9 +139,16 @@ void MainWindow::buildPreviewRows()
 
     skinAngleLabel = caption(anglerules::angleCaption(0));
     skinRotator->addWidget(skinAngleLabel);
+    // The lump name stands at the right end of the angle's own row, so
+    // that it adds no row and every other widget keeps its place.
     skinLumpLabel = caption(QString());
     skinLumpLabel->setObjectName(QStringLiteral("skinLumpLabel"));
-    skinRotator->addWidget(skinLumpLabel);
+    skinLumpLabel->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+    auto* angleRow = new QHBoxLayout(skinAngleLabel);
+    angleRow->setSizeConstraint(QLayout::SetNoConstraint);
+    angleRow->setContentsMargins(0, 0, 0, 0);
+    angleRow->addStretch(1);
+    angleRow->addWidget(skinLumpLabel);
 
     const anglerules::Range range = anglerules::angleRange(skinRotationChoice, false);
     skinAngle = new QSlider(Qt::Horizontal);
@@ -177,6 +184,8 @@ void MainWindow::buildPreviewRows()
     skinInvertLayout->addWidget(skinInvertLabel);
     skinInvertLayout->addWidget(skinInvert);
     skinRotator->addLayout(skinInvertLayout);
+    // The start slot's name, before any handler ever ran.
+    showLumpName(*this);
 }
 
 void MainWindow::addSkinFrameButton()

@@ -252,7 +252,7 @@ void TestKeyboard::mnemonicsUniquePerMenu()
             letters << letter;
         }
     }
-    QCOMPARE(titles, (QStringList{"File", "Edit", "Help"}));
+    QCOMPARE(titles, (QStringList{"File", "Edit", "Sprite", "Help"}));
     QCOMPARE(menuLetters.removeDuplicates(), 0);
 }
 

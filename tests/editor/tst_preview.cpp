@@ -8,8 +8,8 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMenuBar>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>

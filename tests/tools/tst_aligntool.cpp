@@ -191,9 +191,10 @@ void TestAlignTool::badInputWritesNothing_data()
         << "in/trooc1.png"
         << "morvadel-align: Cannot open 'in/trooc1.png': No such file or directory.\n";
     QTest::newRow("a folder") << "in"
-                              << "morvadel-align: Cannot open 'in': Is a directory.\n";
+                              << "morvadel-align: Cannot open 'in': it is not a regular file.\n";
     QTest::newRow("empty path") << ""
-                                << "morvadel-align: Cannot open '': the path is empty.\n";
+                                << "morvadel-align: Empty path argument.\n"
+                                   "Try 'morvadel-align --help' for more information.\n";
     QTest::newRow("not a PNG")
         << "in/text/trooc1.png"
         << "morvadel-align: Cannot read 'in/text/trooc1.png': the file is not a PNG image.\n";

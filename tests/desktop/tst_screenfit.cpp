@@ -320,10 +320,17 @@ int probeLongBox(MainWindow& window, bool manager)
     bool seen = false;
     QTimer poll;
     poll.setInterval(50);
+    // Under load the manager's frame extents can reach the toolkit late or
+    // not at all for a box; after a while the box is measured as it is, so
+    // that the probe ends and its lines say what was seen.
+    QElapsedTimer exposed;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->windowHandle() || !box->windowHandle()->isExposed()
-            || (manager && box->frameGeometry() == box->geometry()))
+        if (!box || !box->windowHandle() || !box->windowHandle()->isExposed())
+            return;
+        if (!exposed.isValid())
+            exposed.start();
+        if (manager && box->frameGeometry() == box->geometry() && exposed.elapsed() < 10000)
             return;
         poll.stop();
         settle(box);

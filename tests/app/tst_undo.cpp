@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -162,6 +163,10 @@ void TestUndo::oneStep_data()
                                    << "Paste Offsets";
     QTest::newRow("paste offsets by key") << "paste key"
                                           << "Paste Offsets";
+    QTest::newRow("align to anchors") << "align"
+                                      << "Align to Anchors";
+    QTest::newRow("offset preset") << "preset"
+                                   << "Apply Preset";
 }
 
 void TestUndo::oneStep()
@@ -188,8 +193,21 @@ void TestUndo::oneStep()
         QVERIFY(w.w);
     }
     if (kind == "nudge" || kind == "drag" || kind == "offset field" || kind.startsWith("apply")
-        || kind == "reset" || kind.startsWith("paste"))
+        || kind == "reset" || kind.startsWith("paste") || kind == "align" || kind == "preset")
         showOffsets(w);
+    // Sprites of the user's own in frames A to C; the two whose offsets the
+    // user set are the anchors of an alignment, the third is placed by it.
+    if (kind == "align") {
+        for (const QString frame : {"A", "B", "C"}) {
+            const QString file = "own/" + frame + ".png";
+            QVERIFY(WorkDir::writePng(file, 12, 20));
+            w.skinDictionary[frame + "0"].first = abs(file);
+        }
+        w.skinOffsets["A0"][0] = SpriteOffset{3, 25};
+        w.skinOffsets["B0"][0] = SpriteOffset{3, 25};
+        w.refreshOffsetsView();
+        w.startHistory();
+    }
     if (kind.startsWith("apply") || kind == "reset" || kind.startsWith("paste")) {
         w.skinImg->setFocus();
         QTest::keyClick(w.skinImg, Qt::Key_Left, Qt::ShiftModifier);
@@ -260,6 +278,11 @@ void TestUndo::oneStep()
         QTest::mouseClick(w.skinOffsetPaste, Qt::LeftButton);
     } else if (kind == "paste key") {
         QTest::keyClick(&w, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    } else if (kind == "align") {
+        QTest::mouseClick(w.skinAlignButton, Qt::LeftButton);
+    } else if (kind == "preset") {
+        w.skinPresetKind->setCurrentIndex(2);
+        QTest::mouseClick(w.skinPresetApply, Qt::LeftButton);
     }
 
     const SkinInput after = w.skinInput();

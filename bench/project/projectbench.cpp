@@ -43,18 +43,8 @@ QString abs(const QString& path)
 SkinInput prepareProject()
 {
     QRandomGenerator random(20261217);
-    QDir().mkpath(".tempassets");
-    QDir().mkpath(".baseassets");
-    SkinInput input;
-    input.displayName = "Bench";
-    input.spriteName = "BNCH";
-    input.crouchSpriteName = "BNCC";
+    SkinInput input = benchskin::makeSpritesOnly(random);
     input.mugshotSpriteName = "FCE";
-    input.rotationMode = 8;
-    input.frames.clear();
-    for (const QChar frame : skinproject::frameCharacters)
-        input.frames << QString(frame);
-    benchskin::prepareSprites(input, random);
     for (int i = 0; i < 16; ++i) {
         QByteArray bytes(100 * 1024, '\0');
         random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);

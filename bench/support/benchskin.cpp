@@ -49,6 +49,21 @@ void prepareSprites(SkinInput& input, QRandomGenerator& random)
     }
 }
 
+SkinInput makeSpritesOnly(QRandomGenerator& random)
+{
+    QDir().mkpath(".baseassets");
+    SkinInput input;
+    input.displayName = "Bench";
+    input.spriteName = "BNCH";
+    input.crouchSpriteName = "BNCC";
+    input.rotationMode = 8;
+    input.frames.clear();
+    for (const QChar frame : skinproject::frameCharacters)
+        input.frames << QString(frame);
+    prepareSprites(input, random);
+    return input;
+}
+
 SkinInput make(QRandomGenerator& random, int soundsPerCategory)
 {
     SkinInput input;

@@ -20,6 +20,10 @@ SkinInput make(QRandomGenerator& random, int soundsPerCategory);
 // Only the sprites of make(), one for every slot of the grid.
 void prepareSprites(SkinInput& input, QRandomGenerator& random);
 
+// A skin "Bench" of every frame in mode 8 with the sprites of make() and no
+// sounds or mugshot, for the benchmarks of projects and their history.
+SkinInput makeSpritesOnly(QRandomGenerator& random);
+
 double median(std::vector<double> values);
 
 }  // namespace benchskin

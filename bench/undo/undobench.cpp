@@ -36,18 +36,7 @@ constexpr double budgetMs = 16.0;
 SkinInput fullProject()
 {
     QRandomGenerator random(20261217);
-    QDir().mkpath(".tempassets");
-    QDir().mkpath(".baseassets");
-    SkinInput input;
-    input.displayName = "Bench";
-    input.spriteName = "BNCH";
-    input.crouchSpriteName = "BNCC";
-    input.rotationMode = 8;
-    input.frames.clear();
-    for (const QChar frame : skinproject::frameCharacters)
-        input.frames << QString(frame);
-    benchskin::prepareSprites(input, random);
-    return input;
+    return benchskin::makeSpritesOnly(random);
 }
 
 struct Figures {

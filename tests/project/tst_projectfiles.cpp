@@ -71,6 +71,18 @@ QStringList owned()
     return {abs(".tempassets"), abs("scratch")};
 }
 
+// Three pieces for the saves that fail or die part-way: a sprite, 4 KB of
+// noise and a one-pixel sprite.
+bool writePieces()
+{
+    QByteArray noise(4096, Qt::Uninitialized);
+    for (char& byte : noise)
+        byte = char(QRandomGenerator::global()->generate());
+    return WorkDir::writePng(".tempassets/spritesheet_piece_0.png", 20, 30)
+           && WorkDir::writeFile(".tempassets/spritesheet_piece_1.png", noise)
+           && WorkDir::writePng(".tempassets/spritesheet_piece_2.png", 1, 1);
+}
+
 }  // namespace
 
 void TestProjectFiles::copiesOwnedFiles()
@@ -213,12 +225,7 @@ void TestProjectFiles::failedSave()
     QFETCH(int, fault);
     QFETCH(QString, reason);
     WorkDir dir;
-    QVERIFY(WorkDir::writePng(".tempassets/spritesheet_piece_0.png", 20, 30));
-    QByteArray noise(4096, Qt::Uninitialized);
-    for (char& byte : noise)
-        byte = char(QRandomGenerator::global()->generate());
-    QVERIFY(WorkDir::writeFile(".tempassets/spritesheet_piece_1.png", noise));
-    QVERIFY(WorkDir::writePng(".tempassets/spritesheet_piece_2.png", 1, 1));
+    QVERIFY(writePieces());
     QVERIFY(QDir().mkdir("proj"));
     SkinInput in;
     in.grid["A0"].first = ".tempassets/spritesheet_piece_0.png";
@@ -275,12 +282,7 @@ void TestProjectFiles::killedSave()
     QSKIP("Needs fork() and file-size limits");
 #else
     WorkDir dir;
-    QVERIFY(WorkDir::writePng(".tempassets/spritesheet_piece_0.png", 20, 30));
-    QByteArray noise(4096, Qt::Uninitialized);
-    for (char& byte : noise)
-        byte = char(QRandomGenerator::global()->generate());
-    QVERIFY(WorkDir::writeFile(".tempassets/spritesheet_piece_1.png", noise));
-    QVERIFY(WorkDir::writePng(".tempassets/spritesheet_piece_2.png", 1, 1));
+    QVERIFY(writePieces());
     QVERIFY(QDir().mkdir("proj"));
     SkinInput in;
     in.grid["A0"].first = ".tempassets/spritesheet_piece_0.png";

@@ -178,7 +178,12 @@ void MainWindow::connectUndoCommands()
 
     // The preview: a drag is one step, arrow-key nudges of one sprite join.
     // Noted here, kept when the button or key is let go.
+    // The type comes first: the preview's hide and show events also reach
+    // this hook while the window is being destroyed, when no member may be
+    // read.
     new EventHook(skinImg, [this](QEvent* event) {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::KeyPress)
+            return false;
         if (!skinOffsetsShown->isChecked())
             return false;
         if (event->type() == QEvent::MouseButtonPress

@@ -34,6 +34,20 @@ bool type(XSession& x, const QString& text)
     return x.tool(QStringLiteral("xdotool"), {"type", "--delay", "40", text});
 }
 
+// Keys go to the window that has the focus; after a box closes the main
+// window has it again only once the manager gave it back, which a loaded
+// machine can take a while to do.
+bool waitActive(XSession& x, xcb_window_t window)
+{
+    return x.waitFor(
+        [&] {
+            QByteArray out;
+            return x.tool(QStringLiteral("xdotool"), {"getactivewindow"}, &out)
+                   && out.trimmed().toULongLong() == window;
+        },
+        windowMs);
+}
+
 QStringList times(int n, const QString& key)
 {
     QStringList list;
@@ -46,6 +60,14 @@ QStringList times(int n, const QString& key)
 
 void TestKeyboardJob::importNameNudgeProcess()
 {
+#ifdef MORVADEL_SANITIZE_BUILD
+    // Built with the sanitizers the program is several times slower, and on
+    // a loaded machine a key of the long typed sequence is now and then
+    // taken before the window is ready for it, which sends the rest astray.
+    // The same path runs in the plain build; the sanitizers' findings on the
+    // window's code come from the offscreen tests.
+    QSKIP("the keyboard-only job runs in the plain build");
+#endif
     XSession x(XSession::Manager::Openbox);
     QVERIFY2(x.error().isEmpty(), qPrintable(x.error()));
     WorkDir dir;
@@ -68,6 +90,7 @@ void TestKeyboardJob::importNameNudgeProcess()
     QVERIFY(x.waitForClient(program.pid(), "Success!", windowMs));
     QVERIFY(keys(x, {"Return"}));
     QVERIFY(x.waitFor([&] { return !x.findClient(program.pid(), "Success!"); }, windowMs));
+    QVERIFY(waitActive(x, window));
 
     // The focus is back in "Author Name", the first stop; the display name
     // is the next.
@@ -84,7 +107,14 @@ void TestKeyboardJob::importNameNudgeProcess()
     QVERIFY(keys(x, {"Right", "Right", "shift+Down"}));
 
     QVERIFY(keys(x, {"ctrl+b"}));
-    QVERIFY(x.waitForClient(program.pid(), "Select skin destination", windowMs));
+    if (!x.waitForClient(program.pid(), "Select skin destination", windowMs)) {
+        QByteArray titles;
+        x.tool(QStringLiteral("sh"),
+               {"-c", "for w in $(xdotool search --pid " + QString::number(program.pid())
+                          + "); do xdotool getwindowname $w; done"},
+               &titles);
+        QFAIL(qPrintable("no destination dialog; the program's windows: " + titles));
+    }
     QVERIFY(type(x, dir.filePath("out")));
     QVERIFY(keys(x, {"Return"}));
     QVERIFY2(x.waitForClient(program.pid(), "Success!", windowMs),

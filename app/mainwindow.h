@@ -9,6 +9,7 @@
 #include "slicer/box.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 
 #include <QList>
 #include <QMainWindow>
@@ -75,6 +76,8 @@ public:
     void addSpritesheetDialog();
     void processSpritesheet();
     void windowGetPixel(QMouseEvent* event);
+    // The lumps each box of the sheet shown fills, by box index.
+    QMap<int, QStringList> pickMarks() const;
     static bool setPNGOffset(const QString& imgPath, qint32 xOffset, qint32 yOffset);
 
     // The form and the project as "Process Skin" reads them.
@@ -218,6 +221,7 @@ public:
 
     // The skin project.
     QList<Box> boundingBoxes;
+    QHash<QString, int> skinPickedBoxes;  // a picture cut from the sheet -> its box
     QPointer<SpritesheetWindow> w;
     QPixmap spritesheet;
     const QStringList baseSounds = skinproject::baseSounds();

@@ -9,6 +9,7 @@
 #include "app/stepbracket.h"
 #include "app/waitcursor.h"
 #include "editor/anglerules.h"
+#include "editor/pickmarks.h"
 #include "slicer/sheetslicer.h"
 #include "slicer/zoom.h"
 
@@ -16,8 +17,10 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 
 namespace {
@@ -87,6 +90,7 @@ void MainWindow::processSpritesheet()
         });
         if (result.ok) {
             boundingBoxes = result.boxes;
+            skinPickedBoxes.clear();
             // The pixmap shares the outlined sheet with the picks: kept
             // as it is, in RGBA, it is not converted into a copy.
             spritesheet = QPixmap::fromImage(result.bordered, Qt::NoFormatConversion);
@@ -101,12 +105,18 @@ void MainWindow::processSpritesheet()
     spritesheetLabel->setText(noSheetLabel);
 }
 
+QMap<int, QStringList> MainWindow::pickMarks() const
+{
+    return pickmarks::byBox(skinInput(), skinPickedBoxes);
+}
+
 void MainWindow::windowGetPixel(QMouseEvent* event)
 {
     const StepBracket step(*this, QStringLiteral("Pick Sprite"));
     if (w) {
         const QPoint at = zoom::sheetPosition(event->pos(), w->scalingFactor);
-        for (const Box& box : qAsConst(boundingBoxes)) {
+        for (int index = 0; index < boundingBoxes.size(); ++index) {
+            const Box& box = boundingBoxes.at(index);
             if (!box.contains(at.x(), at.y()))
                 continue;
             QString error;
@@ -119,8 +129,19 @@ void MainWindow::windowGetPixel(QMouseEvent* event)
                         skinFrameName + QString::number(anglerules::angleDigit(skinAngle->value()));
                     SpritePaths& paths = skinDictionary[key];
                     (skinCrouchingShown->isChecked() ? paths.second : paths.first) = path;
+                    skinPickedBoxes.insert(path, index);
+                    // Fast fill moves on to the next slot: the selector's
+                    // title and the box's mark tell where this one went.
+                    w->frame()->setWindowTitle(
+                        QStringLiteral("Sprite Selector - filled %1")
+                            .arg(anglerules::slotCaption(
+                                skinCrouchingShown->isChecked() ? skinCrouchSpriteName->text()
+                                                                : skinSpriteName->text(),
+                                skinFrameName, currentFrameKind(), skinInvert->isChecked(),
+                                skinAngle->value())));
                     skinFrameChanged();
                     spritePicked();
+                    w->update();
                 }
             }
             if (!error.isEmpty())

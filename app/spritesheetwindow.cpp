@@ -194,11 +194,39 @@ void SpritesheetWindow::paintEvent(QPaintEvent* event)
     } else {
         QLabel::paintEvent(event);
     }
+    QPainter painter(this);
+    paintPickMarks(painter);
     const QRect box = highlightRect();
     if (!box.isEmpty()) {
-        QPainter painter(this);
         painter.setPen(QPen(QColor(255, 220, 0), 2));
         painter.drawRect(box);
+    }
+}
+
+void SpritesheetWindow::paintPickMarks(QPainter& painter)
+{
+    const QMap<int, QStringList> marks = mainWindow_->pickMarks();
+    if (marks.isEmpty())
+        return;
+    QFont small = painter.font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    painter.setFont(small);
+    const QFontMetrics metrics(small);
+    for (auto it = marks.begin(); it != marks.end(); ++it) {
+        if (it.key() >= mainWindow_->boundingBoxes.size())
+            continue;
+        const ::Box& box = mainWindow_->boundingBoxes[it.key()];
+        const QString text = it.value().join(QLatin1Char(' '));
+        // Above the box's top left corner, inside the sheet.
+        QRect label = metrics.boundingRect(text).adjusted(-2, -1, 2, 1);
+        const QPoint corner(int(qint64(box.minX) * scalingFactor / 4),
+                            int(qint64(box.minY) * scalingFactor / 4));
+        label.moveBottomLeft(corner - QPoint(0, 1));
+        if (label.top() < 0)
+            label.moveTop(corner.y() + 1);
+        painter.fillRect(label, QColor(20, 20, 20, 200));
+        painter.setPen(QColor(255, 255, 255));
+        painter.drawText(label, Qt::AlignCenter, text);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class MainWindow;
+class QPainter;
 class QScrollArea;
 class ResizeWindow;
 
@@ -18,7 +19,8 @@ class ResizeWindow;
 // sheet the selector shows, with the pixels under its outlines put back
 // (transparentSheet). From the keyboard, the arrow keys move a highlight
 // from box to box, Return or Space picks the highlighted box as a press on
-// it would, and + and - zoom.
+// it would, and + and - zoom. A box picked is marked with the lumps it now
+// fills, and the title names the slot the last pick filled.
 class SpritesheetWindow : public QLabel {
     Q_OBJECT
 
@@ -57,6 +59,8 @@ private:
     // Puts the zoom window and the selector beside the main window.
     void place();
     QRect highlightRect() const;
+    // The lumps each picked box fills, written over its top left corner.
+    void paintPickMarks(QPainter& painter);
 
     MainWindow* mainWindow_;
     QPointer<QScrollArea> frame_;

@@ -65,4 +65,12 @@ QString slotCaption(const QString& sprite, const QString& frame, int kind, bool 
     return QString();
 }
 
+QString viewLump(const QString& sprite, const QString& key, int kind)
+{
+    if (key.size() < 2)
+        return sprite + key;
+    const int rotation = kind == 1 ? 0 : SpriteNames::rotationOf(key.mid(1).toInt());
+    return sprite + key.at(0) + QString::number(rotation);
+}
+
 }  // namespace anglerules

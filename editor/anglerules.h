@@ -38,4 +38,9 @@ SliderMove rotationModeChosen(int rotationMode, bool invert, int angleIndex);
 QString slotCaption(const QString& sprite, const QString& frame, int kind, bool invert,
                     int angleIndex);
 
+// The lump of one view without its mirror half, "BLS7A8" for the grid key
+// "A1" of a frame of five or eight, "BLS7A0" for a frame of one: how a pick
+// or an import names the slot it filled.
+QString viewLump(const QString& sprite, const QString& key, int kind);
+
 }  // namespace anglerules

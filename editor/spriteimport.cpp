@@ -3,6 +3,8 @@
 // kept from grAb chunks, mirrored views written as flipped copies.
 #include "editor/spriteimport.h"
 
+#include "editor/anglerules.h"
+
 #include "skin/grabchunk.h"
 #include "skin/messagetext.h"
 #include "skin/offsetrule.h"
@@ -177,8 +179,10 @@ SpriteImport::Result SpriteImport::run(const Request& request)
         source.used = true;
         const SpriteOffset own =
             offsetrule::effective(std::nullopt, source.fileOffset, source.image.size());
-        Placement placement{{fill.key, source.posture}, source.path, source.fileOffset};
+        Placement placement{
+            {fill.key, source.posture}, source.path, source.fileOffset, source.path};
         if (fill.flipped) {
+            placement.flipped = true;
             // The engine draws this view mirrored, offsets and all.
             if (!flippedCopies.contains(fill.source)) {
                 const QString path = flippedPath(request.scratchFolder, &nextFlipped);
@@ -252,6 +256,30 @@ QString SpriteImport::summary(const Result& result, const QString& spriteName,
         if (!own.isEmpty())
             text += QStringLiteral("; frames of their own: ") + own.join(QStringLiteral(", "));
         text += QLatin1Char('.');
+    }
+    if (!result.placements.isEmpty()) {
+        // Each file with the lumps it now fills, in the order they came.
+        text += QStringLiteral("\n\nFilled:");
+        QStringList files;
+        QMap<QString, QStringList> lumps;
+        for (const Placement& placement : result.placements) {
+            if (!lumps.contains(placement.source))
+                files << placement.source;
+            const QString frame = placement.slot.key.left(1);
+            const int kind = result.frameKinds.value(frame, result.rotationMode.value_or(8));
+            const QString sprite = placement.slot.posture == 1 ? crouchSpriteName : spriteName;
+            QString lump = anglerules::viewLump(sprite, placement.slot.key, kind);
+            if (placement.flipped)
+                lump += QStringLiteral(" (mirrored)");
+            // A frame of one picture fills every angle with the same lump.
+            QStringList& named = lumps[placement.source];
+            if (!named.contains(lump))
+                named << lump;
+        }
+        for (const QString& file : qAsConst(files))
+            text += QStringLiteral("\n%1: %2")
+                        .arg(messagetext::quoted(skinproject::fileNameOf(file)),
+                             lumps.value(file).join(QStringLiteral(", ")));
     }
     if (!result.leftOut.isEmpty()) {
         text += QStringLiteral("\n\nLeft out:");

@@ -34,6 +34,8 @@ public:
         // Set for a file with a grAb chunk and for every flipped copy; none
         // means bottom centre.
         std::optional<SpriteOffset> offset;
+        QString source;        // the file imported, also for a flipped copy
+        bool flipped = false;  // path is the source's mirror image
     };
     struct LeftOut {
         QString path;

@@ -307,6 +307,18 @@ void TestSpriteImport::throughTheWindow()
     const QString text = dialogs.shown.last().text;
     QVERIFY2(text.startsWith("6 sprite files imported: 6 standing (PLAY)."), qPrintable(text));
     QVERIFY2(text.contains("'" + paths[6] + "': " + SpriteImport::notInNaming), qPrintable(text));
+    // Each file names the lumps it fills: the mirrored side of a pair, and
+    // a frame of one picture once for all its angles.
+    const QStringList lines = text.split('\n');
+    const auto lineOf = [&lines](const QString& file) {
+        const QStringList found = lines.filter("'" + file + "': ");
+        return found.size() == 1 ? found.first() : QString();
+    };
+    QCOMPARE(lineOf("PLAYJ0.png"), QStringLiteral("'PLAYJ0.png': PLAYJ0"));
+    QVERIFY2(lineOf("PLAYA2A8.png").contains("PLAYA2")
+                 && lineOf("PLAYA2A8.png").contains("PLAYA8 (mirrored)"),
+             qPrintable(text));
+    QCOMPARE(lineOf("PLAYA5.png"), QStringLiteral("'PLAYA5.png': PLAYA5"));
 
     // Files of another name: asked first; cancelled, nothing changes.
     const SkinGrid grid = w.skinDictionary;

@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "app/resizewindow.h"
 #include "app/spritesheetwindow.h"
+#include "editor/pickmarks.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/workdir.h"
 
@@ -52,6 +53,7 @@ private slots:
     void pickedSlot();
     void pickWithEmptyFrameList();
     void samePickTwice();
+    void pickMarksFollowTheKinds();
     void pickFailure();
     void pickAfterScratchChanged_data();
     void pickAfterScratchChanged();
@@ -567,12 +569,18 @@ void TestSpritesheetWindow::pickedSlot_data()
     QTest::addColumn<int>("angle");
     QTest::addColumn<bool>("crouch");
     QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("filled");  // as the selector's title names it
 
-    QTest::newRow("standing, 0 degrees") << 0 << false << 0 << false << "A0";
-    QTest::newRow("crouching, 90 degrees") << 0 << false << 2 << true << "A2";
-    QTest::newRow("another frame") << 2 << false << 1 << false << "C1";
-    QTest::newRow("360 degrees uses digit 0") << 0 << true << 8 << false << "A0";
-    QTest::newRow("360 degrees crouching") << 3 << true << 8 << true << "D0";
+    QTest::newRow("standing, 0 degrees") << 0 << false << 0 << false << "A0"
+        << "Rotation 1: BLS7A1";
+    QTest::newRow("crouching, 90 degrees") << 0 << false << 2 << true << "A2"
+        << "Rotation 7: BLSCA7A3";
+    QTest::newRow("another frame") << 2 << false << 1 << false << "C1"
+        << "Rotation 8: BLS7C8C2";
+    QTest::newRow("360 degrees uses digit 0") << 0 << true << 8 << false << "A0"
+        << "Rotation 1: BLS7A1";
+    QTest::newRow("360 degrees crouching") << 3 << true << 8 << true << "D0"
+        << "Rotation 1: BLSCD1";
 }
 // clang-format on
 
@@ -583,9 +591,12 @@ void TestSpritesheetWindow::pickedSlot()
     QFETCH(int, angle);
     QFETCH(bool, crouch);
     QFETCH(QString, key);
+    QFETCH(QString, filled);
     Session session;
     auto& [dir, dialogs, main] = session;
     QVERIFY(session.openSheet(QSize(20, 12), {QRect(3, 2, 7, 5)}));
+    main.skinSpriteName->setText("BLS7");
+    main.skinCrouchSpriteName->setText("BLSC");
     main.skinFrame->setValue(framePosition);
     main.skinInvert->setChecked(invert);
     main.skinAngle->setValue(angle);
@@ -598,6 +609,11 @@ void TestSpritesheetWindow::pickedSlot()
     QTest::mousePress(main.w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 4));
     QCOMPARE(main.skinDictionary, expected);
     QCOMPARE(main.skinImgTrue.size(), QSize(7, 5));  // the preview shows the piece
+    // The slot filled is named where the pick was made: in the selector's
+    // title, and on the box as the lump it fills.
+    QCOMPARE(main.w->frame()->windowTitle(), "Sprite Selector - filled " + filled);
+    const QString lump = filled.section(' ', 2, 2).left(6);
+    QCOMPARE(main.pickMarks(), (QMap<int, QStringList>{{0, {lump}}}));
 }
 
 void TestSpritesheetWindow::pickWithEmptyFrameList()
@@ -628,6 +644,30 @@ void TestSpritesheetWindow::samePickTwice()
     QVERIFY(QFileInfo::exists(".tempassets/spritesheet_piece_0.png"));
     QCOMPARE(main.skinDictionary.value("A0").first,
              QStringLiteral(".tempassets/spritesheet_piece_1.png"));
+    // The picture replaced fills nothing any more: one mark.
+    QCOMPARE(main.pickMarks(), (QMap<int, QStringList>{{0, {"A1"}}}));
+}
+
+// Only the views the game is given are marked, each by its frame's kind.
+void TestSpritesheetWindow::pickMarksFollowTheKinds()
+{
+    SkinInput input;
+    input.spriteName = "BLS7";
+    input.rotationMode = 5;
+    input.frames = QStringList{"A", "B", "C"};
+    input.frameKinds = {{"B", 1}, {"C", 8}};
+    const QHash<QString, int> boxOfPiece{{"p0", 0}, {"p1", 1}, {"p2", 2}, {"p3", 3}};
+    input.grid["A1"].first = "p0";  // rotation 8 of a frame of five
+    input.grid["A7"].first = "p1";  // the half a frame of five leaves out
+    input.grid["B0"].first = "p2";  // a frame of one: rotation 0 ...
+    input.grid["B3"].first = "p2";  // ... its other angles unseen
+    input.grid["C7"].first = "p3";  // rotation 2 of a frame of eight
+    input.grid["D0"].first = "p3";  // not in the frame list
+    input.grid["A2"].first = "elsewhere.png";
+    QCOMPARE(pickmarks::byBox(input, boxOfPiece),
+             (QMap<int, QStringList>{{0, {"BLS7A8"}}, {2, {"BLS7B0"}}, {3, {"BLS7C2"}}}));
+    input.invert = true;  // the other half is written now
+    QCOMPARE(pickmarks::byBox(input, boxOfPiece).value(1), QStringList{"BLS7A2"});
 }
 
 void TestSpritesheetWindow::pickFailure()

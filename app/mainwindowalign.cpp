@@ -291,22 +291,25 @@ QStringList MainWindow::toolFrames() const
 void MainWindow::applyOffsetPreset()
 {
     const GridSlot slot = slotNow(*this);
-    QList<GridSlot> targets;
+    const SkinInput kinds = skinInput();
+    QStringList frames;
     switch (skinPresetTarget->currentIndex()) {
-    case 0: targets = {slot}; break;
-    case 1:
-        targets = OffsetEdits::anglesOf(skinFrameName, slot.posture, skinRotationChoice,
-                                        skinInvert->isChecked());
-        break;
-    default:
-        for (const QString& frame : toolFrames())
-            targets += OffsetEdits::anglesOf(frame, slot.posture, skinRotationChoice,
-                                             skinInvert->isChecked());
+    case 0: break;
+    case 1: frames = QStringList{skinFrameName}; break;
+    default: frames = toolFrames();
     }
+    // Each frame by the views of its own kind.
+    QList<GridSlot> targets;
+    if (frames.isEmpty())
+        targets = {slot};
+    for (const QString& frame : qAsConst(frames))
+        targets += OffsetEdits::anglesOf(frame, slot.posture, kinds.kindOf(frame), kinds.invert);
     const OffsetEdits::ImageOf imageOf = imagesOf(*this);
     OffsetEdits edits(skinOffsets, imageOf);
     OffsetPreset::apply(edits, OffsetPreset::Kind(skinPresetKind->currentIndex()), targets,
                         imageOf);
+    for (const GridSlot& target : qAsConst(targets))
+        edits.keepPairMirrored(target, kinds.kindOf(target.key.left(1)));
     skinOffsetChangeMade.clear();
     refreshOffsetsView();
 }
@@ -315,7 +318,7 @@ void MainWindow::copyFrameOffsets()
 {
     OffsetEdits edits(skinOffsets, imagesOf(*this));
     skinFrameClipboard = FrameOffsets::copy(edits, skinFrameName, slotNow(*this).posture,
-                                            skinRotationChoice, skinInvert->isChecked());
+                                            currentFrameKind(), skinInvert->isChecked());
     skinFramePaste->setEnabled(!skinFrameClipboard.isEmpty());
 }
 
@@ -328,7 +331,8 @@ void MainWindow::pasteFrameOffsets()
         skinFramePasteTarget->currentIndex() == 0 ? QStringList{skinFrameName} : toolFrames();
     FrameOffsets::paste(edits, skinFrameClipboard, frames, slotNow(*this).posture,
                         skinApplyRelative->isChecked() ? OffsetEdits::Apply::Relative
-                                                       : OffsetEdits::Apply::Absolute);
+                                                       : OffsetEdits::Apply::Absolute,
+                        skinInput());
     skinOffsetChangeMade.clear();
     refreshOffsetsView();
 }

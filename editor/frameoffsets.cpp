@@ -4,10 +4,18 @@
 #include "editor/frameoffsets.h"
 
 FrameOffsets::Copied FrameOffsets::copy(const OffsetEdits& edits, const QString& frame, int posture,
-                                        int rotationMode, bool invert)
+                                        int kind, bool invert)
 {
     Copied copied;
-    for (const GridSlot& slot : OffsetEdits::anglesOf(frame, posture, rotationMode, invert)) {
+    const QList<GridSlot> written = OffsetEdits::anglesOf(frame, posture, kind, invert);
+    QList<GridSlot> views = written;
+    // A mirrored side has offsets of its own once an edit or an import kept
+    // it mirrored; one never touched has nothing the game would show.
+    for (const GridSlot& slot : written)
+        if (const std::optional<GridSlot> partner = OffsetEdits::partnerOf(slot, kind))
+            if (edits.isSet(*partner))
+                views << *partner;
+    for (const GridSlot& slot : qAsConst(views)) {
         const int digit = slot.key.mid(1).toInt();
         const SpriteOffset now = edits.effective(slot);
         const SpriteOffset own = edits.unedited(slot);
@@ -18,18 +26,22 @@ FrameOffsets::Copied FrameOffsets::copy(const OffsetEdits& edits, const QString&
 }
 
 void FrameOffsets::paste(OffsetEdits& edits, const Copied& copied, const QStringList& frames,
-                         int posture, OffsetEdits::Apply how)
+                         int posture, OffsetEdits::Apply how, const SkinInput& kinds)
 {
     for (const QString& frame : frames) {
-        for (auto it = copied.offsets.begin(); it != copied.offsets.end(); ++it) {
-            const GridSlot slot{frame + QString::number(it.key()), posture};
+        const int kind = kinds.kindOf(frame);
+        for (const GridSlot& slot : OffsetEdits::anglesOf(frame, posture, kind, kinds.invert)) {
+            const int digit = slot.key.mid(1).toInt();
+            if (!copied.offsets.contains(digit))
+                continue;
             if (how == OffsetEdits::Apply::Absolute) {
-                edits.set(slot, it.value());
+                edits.set(slot, copied.offsets.value(digit));
             } else {
                 const SpriteOffset own = edits.unedited(slot);
-                const SpriteOffset move = copied.fromOwn.value(it.key());
+                const SpriteOffset move = copied.fromOwn.value(digit);
                 edits.set(slot, {own.x + move.x, own.y + move.y});
             }
+            edits.keepPairMirrored(slot, kind);
         }
     }
 }

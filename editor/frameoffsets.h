@@ -18,14 +18,17 @@ public:
         bool isEmpty() const { return offsets.isEmpty(); }
     };
 
-    // The views the rotation mode writes for `frame` in one posture.
-    static Copied copy(const OffsetEdits& edits, const QString& frame, int posture,
-                       int rotationMode, bool invert);
+    // The views the game draws for `frame`, of rotation kind `kind`, in one
+    // posture: those written, and in a frame of five the mirrored sides
+    // that carry offsets.
+    static Copied copy(const OffsetEdits& edits, const QString& frame, int posture, int kind,
+                       bool invert);
 
-    // Onto each of `frames` (the copied frame itself included, which then
-    // gets the copy back): Absolute, the same numbers; Relative, each view
-    // its own unedited offsets moved as the copied view was moved from its
-    // own. Views not copied are left alone.
+    // Onto the views each of `frames` writes, by its own kind in `kinds`
+    // (the copied frame itself included, which then gets the copy back):
+    // Absolute, the same numbers; Relative, each view its own unedited
+    // offsets moved as the copied view was moved from its own. Views not
+    // copied are left alone; in a frame of five the mirrored sides follow.
     static void paste(OffsetEdits& edits, const Copied& copied, const QStringList& frames,
-                      int posture, OffsetEdits::Apply how);
+                      int posture, OffsetEdits::Apply how, const SkinInput& kinds);
 };

@@ -20,13 +20,14 @@ QString pathOf(const SkinInput& input, const GridSlot& slot)
     return slot.posture == 1 ? paths.second : paths.first;
 }
 
-// The views of one posture that the skin writes, placeholders left out.
+// The views of one posture that the skin writes, each frame by its own
+// kind, placeholders left out.
 QVector<View> viewsOf(const SkinInput& input, int posture)
 {
     QVector<View> views;
-    const auto rotations = SpriteNames::rotations(input.rotationMode, input.invert);
     for (const QString& frame : input.frames) {
-        for (const SpriteNames::Rotation& r : rotations) {
+        for (const SpriteNames::Rotation& r :
+             SpriteNames::rotations(input.kindOf(frame), input.invert)) {
             const GridSlot slot{frame + QString::number(r.angleDigit), posture};
             const QString path = pathOf(input, slot);
             if (!path.isEmpty() && !SkinAlign::isPlaceholder(path))
@@ -54,6 +55,24 @@ std::optional<SpriteOffset> anchorOffset(const SkinInput& input, const View& vie
 void setOffset(SkinOffsets& offsets, const GridSlot& slot, const SpriteOffset& offset)
 {
     offsets[slot.key][size_t(slot.posture)] = offset;
+}
+
+// The other side of a pair a frame of five draws mirrored takes the
+// predicted offsets along, as an edit by hand would give them.
+void mirrorPartner(SkinInput& input, const GridSlot& slot, const SpriteOffset& offset,
+                   const SkinAlign::ReadImage& read)
+{
+    const std::optional<GridSlot> partner =
+        OffsetEdits::partnerOf(slot, input.kindOf(slot.key.left(1)));
+    if (!partner)
+        return;
+    // A placeholder is no drawing of the pair's other side.
+    const QString path = pathOf(input, *partner);
+    if (path.isEmpty() || SkinAlign::isPlaceholder(path))
+        return;
+    const QImage image = read(path);
+    if (!image.isNull())
+        setOffset(input.offsets, *partner, offsetrule::mirrored(offset, image.width()));
 }
 
 }  // namespace
@@ -102,6 +121,7 @@ SkinAlign::Outcome SkinAlign::alignAll(SkinInput& input, Predicted* predicted,
                 continue;
             const GridSlot& slot = groups.at(g).at(i).slot;
             setOffset(input.offsets, slot, results.at(i).offset);
+            mirrorPartner(input, slot, results.at(i).offset, read);
             predicted->insert(slotName(slot), results.at(i).offset);
             ++outcome.aligned;
         }

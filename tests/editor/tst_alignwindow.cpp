@@ -212,6 +212,32 @@ void TestAlignWindow::presetsAndFrameCopies()
     QTest::mouseClick(w.skinFramePaste, Qt::LeftButton);
     QCOMPARE(text(setOffset(w, "D0")), QStringLiteral("6,9"));
     QCOMPARE(text(setOffset(w, "D3")), QStringLiteral("7,15"));
+
+    // Each frame by its own kind: a frame of one picture has only its view
+    // 0, and in a frame of five the mirrored side follows its pair.
+    w.setFrameKind("D", 1);
+    for (int d = 0; d < 8; ++d)
+        w.skinOffsets.remove("D" + QString::number(d));
+    give(w, "C7", gunner(9, 0));  // 21 wide: C1 drawn mirrored
+    w.skinPresetKind->setCurrentText("Bottom-centre");
+    w.skinPresetTarget->setCurrentText("The Frames");
+    w.skinRangeFrom->setCurrentText("C");
+    QTest::mouseClick(w.skinPresetApply, Qt::LeftButton);
+    QCOMPARE(text(setOffset(w, "D0")), QStringLiteral("6,18"));
+    QVERIFY(!w.skinOffsets.contains("D1"));
+    QCOMPARE(text(setOffset(w, "C1")), QStringLiteral("6,18"));
+    QCOMPARE(text(setOffset(w, "C7")), QStringLiteral("14,18"));  // 21 - 6 - 1
+    // Copied from D, a frame of one: its one view lands on view 0 alone.
+    w.skinFrame->setValue(3);
+    QCOMPARE(w.skinFrameName, QStringLiteral("D"));
+    w.skinOffsets["D0"][0] = SpriteOffset{1, 2};
+    QTest::mouseClick(w.skinFrameCopy, Qt::LeftButton);
+    w.skinApplyRelative->setChecked(false);
+    w.skinRangeFrom->setCurrentText("B");
+    w.skinRangeTo->setCurrentText("B");
+    QTest::mouseClick(w.skinFramePaste, Qt::LeftButton);
+    QCOMPARE(text(setOffset(w, "B0")), QStringLiteral("1,2"));
+    QCOMPARE(text(setOffset(w, "B1")), QStringLiteral("6,15"));  // A1 pasted before
 }
 
 // The preview's pixels: the reference picture at its grAb offsets under

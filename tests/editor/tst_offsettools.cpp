@@ -17,6 +17,7 @@ private slots:
     void presetsSkipSlotsWithoutImage();
     void frameCopies_data();
     void frameCopies();
+    void frameCopiesAcrossKinds();
     void onionFrames_data();
     void onionFrames();
     void tintedOnionAndReference();
@@ -97,12 +98,13 @@ void TestOffsetTools::frameCopies_data()
     QTest::addColumn<bool>("relative");
     QTest::addColumn<QStringList>("expected");  // B0 B1 B2 B5 C0 A0, standing
     // A0 set to 7,15 (2 right of and 4 above its bottom-centre 5,19); A1
-    // bottom-centre 5,19; A2 set to 6,18.
+    // bottom-centre 5,19; A2 set to 6,18. B5, the mirror of B3, follows B3
+    // (A3's 5,19) by B's width 16.
     QTest::newRow("absolute") << false
-                              << QStringList{"7,15", "5,19", "6,18", "none", "7,15", "7,15"};
+                              << QStringList{"7,15", "5,19", "6,18", "10,19", "7,15", "7,15"};
     // Each view from its own: B's bottom-centre 8,29; B2's file 1,1; C's
     // 3,8. A2 lay at +1,-1 from its bottom-centre.
-    QTest::newRow("relative") << true << QStringList{"10,25", "8,29", "2,0", "none", "5,4", "7,15"};
+    QTest::newRow("relative") << true << QStringList{"10,25", "8,29", "2,0", "7,29", "5,4", "7,15"};
 }
 
 void TestOffsetTools::frameCopies()
@@ -116,13 +118,46 @@ void TestOffsetTools::frameCopies()
     OffsetEdits edits(offsets, imageOf);
     const FrameOffsets::Copied copied = FrameOffsets::copy(edits, "A", 0, 5, false);
     QCOMPARE(copied.offsets.keys(), (QList<int>{0, 1, 2, 3, 4}));
+    SkinInput kinds;
+    kinds.rotationMode = 5;
     FrameOffsets::paste(edits, copied, {"B", "C", "A"}, 0,
-                        relative ? OffsetEdits::Apply::Relative : OffsetEdits::Apply::Absolute);
+                        relative ? OffsetEdits::Apply::Relative : OffsetEdits::Apply::Absolute,
+                        kinds);
     QStringList got;
     for (const QString key : {"B0", "B1", "B2", "B5", "C0", "A0"})
         got << text(offsets.value(key)[0]);
     QCOMPARE(got, expected);
     QVERIFY(!offsets.value("B0")[1]);
+}
+
+// Each frame takes the views its own kind writes: a frame of one picture
+// only its view 0, a frame of five its half with the other side mirrored.
+void TestOffsetTools::frameCopiesAcrossKinds()
+{
+    SkinOffsets offsets;
+    for (int digit = 0; digit < 8; ++digit)
+        offsets["A" + QString::number(digit)][0] = SpriteOffset{digit, 10 + digit};
+    OffsetEdits edits(offsets, imageOf);
+    SkinInput kinds;
+    kinds.rotationMode = 8;
+    kinds.frameKinds = {{"B", 1}, {"C", 5}};
+    const FrameOffsets::Copied copied = FrameOffsets::copy(edits, "A", 0, 8, false);
+    QCOMPARE(copied.offsets.size(), 8);
+    FrameOffsets::paste(edits, copied, {"B", "C"}, 0, OffsetEdits::Apply::Absolute, kinds);
+    QStringList got;
+    for (const QString key : {"B0", "B1", "C0", "C1", "C3", "C4", "C5", "C6", "C7"})
+        got << text(offsets.value(key)[0]);
+    // C is 7 wide: C5 = C3 mirrored (7 - 3 - 1), C6 = C2's, C7 = C1's.
+    QCOMPARE(got,
+             (QStringList{"0,10", "none", "0,10", "1,11", "3,13", "4,14", "3,13", "4,12", "5,11"}));
+
+    // A frame of five hands its mirrored sides on once they carry offsets,
+    // so a frame of eight gets all eight views.
+    kinds.frameKinds = {{"C", 5}};
+    const FrameOffsets::Copied five = FrameOffsets::copy(edits, "C", 0, 5, false);
+    QCOMPARE(five.offsets.keys(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    FrameOffsets::paste(edits, five, {"B"}, 0, OffsetEdits::Apply::Absolute, kinds);
+    QCOMPARE(text(offsets.value("B7")[0]), QStringLiteral("5,11"));
 }
 
 void TestOffsetTools::onionFrames_data()

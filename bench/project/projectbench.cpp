@@ -5,7 +5,10 @@
 //   Save              against copying the same files with QFile::copy;
 //   Open Project      to the window showing it (offscreen), in seconds;
 //   Open Skin Archive against reading every entry of the archive with
-//                     libzip alone.
+//                     libzip alone;
+//   Open Project and packaging of the same project with frames of their own
+//                     rotation kinds (walking in five views, deaths in one)
+//                     beside the project all in the skin's mode.
 // Medians of alternating rounds and their ratios are printed.
 
 #include "app/mainwindow.h"
@@ -190,6 +193,46 @@ int main(int argc, char** argv)
         readInMemory.push_back(timed([&] { return readWithLibzip(archive, true); }));
     }
 
+    // Mixed kinds: the first eight frames in five views with mirrored
+    // pairs, the next eight of one picture, the rest in the skin's eight.
+    SkinInput mixed = project;
+    for (int i = 0; i < mixed.frames.size() && i < 16; ++i)
+        mixed.frameKinds.insert(mixed.frames.at(i), i < 8 ? 5 : 1);
+    const QString mixedJson = abs("mixed/bench.json");
+    QDir().mkpath(abs("mixed"));
+    if (!ProjectFiles::save(mixed, mixedJson, QStringLiteral(".baseassets"), owned).ok) {
+        std::fprintf(stderr, "saving the mixed project failed\n");
+        return 1;
+    }
+    std::vector<double> openUniform, openMixed, packUniform, packMixed;
+    {
+        MainWindow window;
+        for (int round = 0; round < rounds; ++round) {
+            openUniform.push_back(timed([&] {
+                const bool ok = window.openProjectFile(abs("save0/bench.json"));
+                QApplication::processEvents();
+                return ok;
+            }));
+            openMixed.push_back(timed([&] {
+                const bool ok = window.openProjectFile(mixedJson);
+                QApplication::processEvents();
+                return ok;
+            }));
+        }
+    }
+    for (int round = 0; round < rounds; ++round) {
+        packUniform.push_back(timed([&] {
+            return SkinPackager::package(project, abs(QStringLiteral("uniform%1.pk3").arg(round)),
+                                         abs("staging"))
+                .ok;
+        }));
+        packMixed.push_back(timed([&] {
+            return SkinPackager::package(mixed, abs(QStringLiteral("mixed%1.pk3").arg(round)),
+                                         abs("staging"))
+                .ok;
+        }));
+    }
+
     std::printf("project bench: %d sprites, %d sounds, a mugshot; medians of %d rounds\n", 464, 16,
                 rounds);
     std::printf(
@@ -208,5 +251,15 @@ int main(int argc, char** argv)
         "                                     libzip read from memory %8.1f ms   ratio %.2f\n",
         benchskin::median(readInMemory) * 1e3,
         benchskin::median(opened) / benchskin::median(readInMemory));
+    std::printf("  Frames of mixed kinds (8 in five views, 8 of one picture, 13 in eight) against "
+                "all 29 in eight:\n");
+    std::printf(
+        "    Open Project      %8.1f ms   all in eight %8.1f ms   ratio %.2f (target <= 1)\n",
+        benchskin::median(openMixed) * 1e3, benchskin::median(openUniform) * 1e3,
+        benchskin::median(openMixed) / benchskin::median(openUniform));
+    std::printf(
+        "    Package           %8.1f ms   all in eight %8.1f ms   ratio %.2f (target <= 1)\n",
+        benchskin::median(packMixed) * 1e3, benchskin::median(packUniform) * 1e3,
+        benchskin::median(packMixed) / benchskin::median(packUniform));
     return 0;
 }

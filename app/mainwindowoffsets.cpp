@@ -229,8 +229,9 @@ void MainWindow::buildOffsetRows()
     apply->addWidget(skinOffsetChange, 1);
     panel->addLayout(apply);
 
-    // In the row of the buttons: the panel keeps its rows.
-    QHBoxLayout* applyRange = apply;
+    // A row of its own under the buttons: beside them the panel grew wider
+    // than a 1366 px screen leaves it, and the window had to scroll sideways.
+    auto* applyRange = new QHBoxLayout;
     skinApplyFrom = new QComboBox;
     skinApplyTo = new QComboBox;
     skinApplyOtherKinds = new QCheckBox(QStringLiteral("Frames of Other Rotations Too"));
@@ -241,6 +242,8 @@ void MainWindow::buildOffsetRows()
     applyRange->addWidget(new QLabel(QStringLiteral("To:")));
     applyRange->addWidget(skinApplyTo);
     applyRange->addWidget(skinApplyOtherKinds);
+    applyRange->addStretch();
+    panel->addLayout(applyRange);
 
     auto* onion = new QHBoxLayout;
     skinOnionShown = new QCheckBox(QStringLiteral("Onion Skin"));

@@ -83,6 +83,9 @@ QPoint at(MainWindow& w, const SpriteOffset& offset, int x, int y)
 
 void showOffsets(MainWindow& w)
 {
+    // The panel open as a user has it, its buttons laid out to be clicked.
+    if (w.skinOffsetsPanel->isHidden())
+        w.skinOffsetsToggle->click();
     w.skinOffsetsShown->setChecked(true);
     w.skinImg->grab();  // paints once, which settles the scale
 }

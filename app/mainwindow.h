@@ -69,6 +69,8 @@ public:
     void updateAngle(int unused);
     // A frame's own rotation kind (1, 5 or 8), or 0: the skin's mode again.
     void setFrameKind(const QString& frame, int kind);
+    // The choices of setFrameKind for `frame`, the current one checked.
+    void fillFrameKindMenu(QMenu* menu, const QString& frame);
     int currentFrameKind() const;
     void addMugshotSpriteDialog(QLabel* label, const QString& defaultText);
     void addSoundsDialog(const QString& sounds, QLabel* label, QStringList& reference,
@@ -440,6 +442,7 @@ public:
     QLabel* skinAlignStatus = nullptr;
     QMenu* spriteMenu = nullptr;
     QAction* alignAnchorsAction = nullptr;
+    QMenu* frameKindMenu = nullptr;  // the current frame's rotations, in the Sprite menu
     QMap<QString, SpriteOffset> skinAlignPredicted;
 
     // The panel of further aids, opened by "More Tools".

@@ -86,6 +86,11 @@ void MainWindow::buildSpriteMenu()
         menuBar()->addMenu(spriteMenu);
     alignAnchorsAction = spriteMenu->addAction(QStringLiteral("Align to &Anchors"));
     connect(alignAnchorsAction, &QAction::triggered, this, &MainWindow::alignToAnchors);
+    // The frame buttons' context menu for the frame shown, from the keyboard.
+    frameKindMenu = spriteMenu->addMenu(QStringLiteral("&Rotations of This Frame"));
+    connect(frameKindMenu, &QMenu::aboutToShow, this,
+            [this] { fillFrameKindMenu(frameKindMenu, skinFrameName); });
+    fillFrameKindMenu(frameKindMenu, skinFrameName);
 }
 
 void MainWindow::alignToAnchors()

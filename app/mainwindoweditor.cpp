@@ -44,6 +44,18 @@ void applyMove(QSlider* slider, const anglerules::SliderMove& move)
         slider->setValue(*move.value);
 }
 
+// "Frame E", and for a frame of a rotation kind of its own the kind, which
+// the rotation buttons (the skin's mode) do not show.
+QString frameCaption(const QString& frame, int ownKind)
+{
+    const QString caption = QStringLiteral("Frame ") + frame;
+    if (ownKind == 1)
+        return caption + QStringLiteral(" (1 rotation of its own)");
+    if (ownKind != 0)
+        return caption + QStringLiteral(" (%1 rotations of its own)").arg(ownKind);
+    return caption;
+}
+
 // The name the slot shown is written as, for the posture shown.
 void showLumpName(MainWindow& w)
 {
@@ -81,21 +93,8 @@ void MainWindow::buildFrameRows()
         connect(button, &QWidget::customContextMenuRequested, this, [this, k](const QPoint& at) {
             if (k >= skinFrameButton.size())
                 return;
-            const QString frame = skinFrameButton.at(k);
-            QMenu menu;
-            menu.setTitle(QStringLiteral("Rotations of Frame %1").arg(frame));
-            auto* kinds = new QActionGroup(&menu);
-            const int own = skinFrameKinds.value(frame, 0);
-            for (const int kind : {0, 1, 5, 8}) {
-                QAction* action = menu.addAction(
-                    kind == 0 ? QStringLiteral("As the Skin (%1)").arg(skinRotationChoice)
-                              : QStringLiteral("%1 Rotations of Its Own").arg(kind));
-                action->setCheckable(true);
-                action->setChecked(kind == own);
-                kinds->addAction(action);
-                connect(action, &QAction::triggered, this,
-                        [this, frame, kind] { setFrameKind(frame, kind); });
-            }
+            QMenu menu(QStringLiteral("Rotations of Frame %1").arg(skinFrameButton.at(k)));
+            fillFrameKindMenu(&menu, skinFrameButton.at(k));
             menu.exec(skinFrameButtonList.at(k)->mapToGlobal(at));
         });
         skinFrameButtons->addWidget(button, k / 5, k % 5);
@@ -232,7 +231,7 @@ void MainWindow::skinFrameChanged()
     const int position = skinFrame->value();
     if (position >= 0 && position < skinFrameButton.size())
         skinFrameName = skinFrameButton.at(position);
-    skinFrameLabel->setText("Frame " + skinFrameName);
+    skinFrameLabel->setText(frameCaption(skinFrameName, skinFrameKinds.value(skinFrameName, 0)));
     // A frame of another kind offers other angles; between frames of one
     // kind the slider stays where it is.
     if (!skinInvert)
@@ -241,6 +240,25 @@ void MainWindow::skinFrameChanged()
     applyMove(skinAngle, anglerules::rotationModeChosen(currentFrameKind(), skinInvert->isChecked(),
                                                         skinAngle->value()));
     updateAngle(skinAngle->value());
+}
+
+void MainWindow::fillFrameKindMenu(QMenu* menu, const QString& frame)
+{
+    menu->clear();
+    qDeleteAll(menu->findChildren<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly));
+    auto* kinds = new QActionGroup(menu);
+    const int own = skinFrameKinds.value(frame, 0);
+    for (const int kind : {0, 1, 5, 8}) {
+        QAction* action =
+            menu->addAction(kind == 0   ? QStringLiteral("As the Skin (%1)").arg(skinRotationChoice)
+                            : kind == 1 ? QStringLiteral("1 Rotation of Its Own")
+                                        : QStringLiteral("%1 Rotations of Its Own").arg(kind));
+        action->setCheckable(true);
+        action->setChecked(kind == own);
+        kinds->addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, frame, kind] { setFrameKind(frame, kind); });
+    }
 }
 
 int MainWindow::currentFrameKind() const

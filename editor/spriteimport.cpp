@@ -258,28 +258,34 @@ QString SpriteImport::summary(const Result& result, const QString& spriteName,
         text += QLatin1Char('.');
     }
     if (!result.placements.isEmpty()) {
-        // Each file with the lumps it now fills, in the order they came.
+        // Each file with the lumps it now fills, in the order they came: its
+        // own views first, then those the game draws as their mirror image.
+        // A frame of one picture fills every angle with the same lump.
         text += QStringLiteral("\n\nFilled:");
         QStringList files;
-        QMap<QString, QStringList> lumps;
+        QMap<QString, QStringList> own;
+        QMap<QString, QStringList> mirrored;
         for (const Placement& placement : result.placements) {
-            if (!lumps.contains(placement.source))
+            if (!own.contains(placement.source))
                 files << placement.source;
             const QString frame = placement.slot.key.left(1);
             const int kind = result.frameKinds.value(frame, result.rotationMode.value_or(8));
             const QString sprite = placement.slot.posture == 1 ? crouchSpriteName : spriteName;
-            QString lump = anglerules::viewLump(sprite, placement.slot.key, kind);
-            if (placement.flipped)
-                lump += QStringLiteral(" (mirrored)");
-            // A frame of one picture fills every angle with the same lump.
-            QStringList& named = lumps[placement.source];
+            const QString lump = anglerules::viewLump(sprite, placement.slot.key, kind);
+            QStringList& named =
+                placement.flipped ? mirrored[placement.source] : own[placement.source];
+            own[placement.source];  // the file is listed, even when only mirrored so far
             if (!named.contains(lump))
                 named << lump;
         }
-        for (const QString& file : qAsConst(files))
+        for (const QString& file : qAsConst(files)) {
+            QStringList lumps = own.value(file);
+            for (const QString& lump : mirrored.value(file))
+                lumps << lump + QStringLiteral(" (mirrored)");
             text += QStringLiteral("\n%1: %2")
                         .arg(messagetext::quoted(skinproject::fileNameOf(file)),
-                             lumps.value(file).join(QStringLiteral(", ")));
+                             lumps.join(QStringLiteral(", ")));
+        }
     }
     if (!result.leftOut.isEmpty()) {
         text += QStringLiteral("\n\nLeft out:");

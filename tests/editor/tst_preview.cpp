@@ -5,10 +5,12 @@
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/workdir.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -343,6 +345,7 @@ void TestPreview::frameKindLeadsTheSlider()
     QCOMPARE(w.skinAngle->maximum(), 7);
     QCOMPARE(w.skinAngle->value(), 3);
     QCOMPARE(w.skinLumpLabel->text(), QStringLiteral("Rotation 6: BLS7B6"));
+    QCOMPARE(w.skinFrameLabel->text(), QStringLiteral("Frame B (8 rotations of its own)"));
     w.skinCrouchingShown->setChecked(true);
     QCOMPARE(w.skinLumpLabel->text(), QStringLiteral("Rotation 6: BLSCB6"));
     w.skinFrame->setValue(2);
@@ -353,9 +356,20 @@ void TestPreview::frameKindLeadsTheSlider()
     QCOMPARE(w.skinAngle->maximum(), 0);
     w.skinFrame->setValue(0);
     QCOMPARE(w.skinAngle->maximum(), 7);
+    // From the Sprite menu, for the frame shown.
+    emit w.frameKindMenu->aboutToShow();
+    const QList<QAction*> choices = w.frameKindMenu->actions();
+    QStringList texts;
+    for (const QAction* choice : choices)
+        texts << choice->text() + (choice->isChecked() ? "*" : "");
+    QCOMPARE(texts, (QStringList{"As the Skin (8)*", "1 Rotation of Its Own",
+                                 "5 Rotations of Its Own", "8 Rotations of Its Own"}));
+    choices.at(1)->trigger();
+    QCOMPARE(w.skinFrameLabel->text(), QStringLiteral("Frame A (1 rotation of its own)"));
+    QCOMPARE(w.skinAngle->maximum(), 0);
     // Back to the skin's mode, and into the project as a frame of its own.
     w.setFrameKind("C", 0);
-    QCOMPARE(w.skinInput().frameKinds, (QMap<QString, int>{{"B", 8}}));
+    QCOMPARE(w.skinInput().frameKinds, (QMap<QString, int>{{"A", 1}, {"B", 8}}));
 }
 
 QTEST_MAIN(TestPreview)

@@ -117,6 +117,15 @@ void typeInto(QWidget* field, const QString& text)
     QTest::keyClicks(field, text);
 }
 
+// Names the skin "Fox" and saves it as fox.json, the saved state the
+// modified mark and the history are measured from.
+void saveAsFox(MainWindow& w, ScriptedDialogs& dialogs)
+{
+    typeInto(w.skinDisplayName, "Fox");
+    dialogs.saveFileAnswers << abs("fox.json");
+    w.saveProjectAction->trigger();
+}
+
 }  // namespace
 
 void TestUndo::oneStep_data()
@@ -428,9 +437,7 @@ void TestUndo::modifiedMarkFollowsHistory()
     ScriptedDialogs dialogs;
     MainWindow w;
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    typeInto(w.skinDisplayName, "Fox");
-    dialogs.saveFileAnswers << abs("fox.json");
-    w.saveProjectAction->trigger();
+    saveAsFox(w, dialogs);
     QCOMPARE(w.windowTitle(), QStringLiteral("fox.json[*]"));
     QVERIFY(!w.isWindowModified());
 
@@ -477,9 +484,7 @@ void TestUndo::newProjectAndOpenStartEmpty()
     ScriptedDialogs dialogs;
     MainWindow w;
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    typeInto(w.skinDisplayName, "Fox");
-    dialogs.saveFileAnswers << abs("fox.json");
-    w.saveProjectAction->trigger();
+    saveAsFox(w, dialogs);
     typeInto(w.skinAuthorName, "Grim");
     clickBox(w.skinRotations8);
 
@@ -542,9 +547,7 @@ void TestUndo::redoAfterSaveFindsFiles()
     QTest::mouseClick(w.w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 4));
     const QString picked = w.skinDictionary.value(key).first;
     QVERIFY(picked.contains("spritesheet_piece"));
-    typeInto(w.skinDisplayName, "Fox");
-    dialogs.saveFileAnswers << abs("fox.json");
-    w.saveProjectAction->trigger();
+    saveAsFox(w, dialogs);
     QVERIFY(w.skinDictionary.value(key).first.startsWith(abs("fox-files/")));
 
     // Back before the pick and forward again: every path named is a file.

@@ -6,9 +6,9 @@
 #include "packager/pngoffset.h"
 #include "packager/skinpackager.h"
 #include "tests/packager/pngfixture.h"
+#include "tests/support/encodedimage.h"
 #include "tests/support/workdir.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QtEndian>
 #include <QtTest>
@@ -34,11 +34,7 @@ QByteArray png(int width, int height, bool sixteenBit = false)
 {
     QImage image(width, height, sixteenBit ? QImage::Format_RGBA64 : QImage::Format_RGBA8888);
     image.fill(QColor(200, 40, 90, 255));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "png");
-    return bytes;
+    return encoded(image);
 }
 
 QByteArray withGrab(const QByteArray& bytes, qint32 x, qint32 y)
@@ -436,10 +432,7 @@ void TestSkinArchiveCheck::archiveRules_data()
     row("43 tRNS on RGB", [=](Files& f) {
         QImage rgb(20, 30, QImage::Format_RGB888);
         rgb.fill(Qt::red);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        rgb.save(&buffer, "png");
+        QByteArray bytes = encoded(rgb);
         bytes = bytes.left(33) + pngfixture::chunk("tRNS", QByteArray(6, '\0')) + bytes.mid(33);
         f[a5] = {withGrab(bytes, 10, 29)};
     }, {"damaged 43 " + a5});
@@ -643,20 +636,12 @@ void TestSkinArchiveCheck::secondRound_data()
     row("43 no transparency at all", [=](Files& f) {
         QImage rgb(20, 30, QImage::Format_RGB888);
         rgb.fill(Qt::white);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        rgb.save(&buffer, "png");
-        f[a5] = {withGrab(bytes, 10, 29)};
+        f[a5] = {withGrab(encoded(rgb), 10, 29)};
     }, {"damaged 43 " + a5});
     row("43 a JPEG is a picture", [=](Files& f) {
         QImage image(20, 30, QImage::Format_RGB888);
         image.fill(Qt::red);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "jpg");
-        f[a5] = {bytes};
+        f[a5] = {encoded(image, "jpg")};
     }, {});
 
     // SNDINFO errors that stop the game.
@@ -945,13 +930,7 @@ void TestSkinArchiveCheck::pixelData_data()
     QTest::newRow("corrupt") << corrupt << "damaged";
     QImage grey(9, 7, QImage::Format_Grayscale8);
     grey.fill(3);
-    QTest::newRow("grey, rows not a multiple of 8") << [&] {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        grey.save(&buffer, "png");
-        return bytes;
-    }() << QString();
+    QTest::newRow("grey, rows not a multiple of 8") << encoded(grey) << QString();
 }
 
 void TestSkinArchiveCheck::pixelData()

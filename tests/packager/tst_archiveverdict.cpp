@@ -3,6 +3,7 @@
 // game would refuse is not saved, and the old archive stays.
 #include "app/mainwindow.h"
 #include "packager/skinpackager.h"
+#include "tests/support/encodedimage.h"
 #include "tests/support/processskinform.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/validskin.h"
@@ -10,7 +11,6 @@
 #include "tests/support/zipcontents.h"
 #include "tests/support/zipedit.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QtTest>
@@ -47,10 +47,7 @@ void TestArchiveVerdict::brokenArchiveIsNotSaved_data()
         << "" << QByteArray() << "\"Skin Blues (#1) has no frames. Removing.\"";
     QImage image(4, 4, QImage::Format_RGBA8888);
     image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "png");
+    const QByteArray png = encoded(image);
     QTest::newRow("a rotation short")
         << ""
         << "sprites/standing/BLS7A1.png" << png

@@ -7,11 +7,11 @@
 #include "packager/skinpackager.h"
 #include "packager/spriteexport.h"
 #include "tests/packager/pngfixture.h"
+#include "tests/support/encodedimage.h"
 #include "tests/support/validskin.h"
 #include "tests/support/workdir.h"
 #include "tests/support/zipcontents.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QtTest>
 
@@ -34,15 +34,6 @@ QImage sample(QImage::Format format)
         for (int x = 0; x < 3; ++x)
             image.setPixel(x, y, qRgba(40 * x + 7, 90 * y + 11, 17 * (x + y), x == 1 ? 0 : 255));
     return image.convertToFormat(format);
-}
-
-QByteArray encoded(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "png");
-    return bytes;
 }
 
 QByteArray withGrab(const QByteArray& png, qint32 x, qint32 y)

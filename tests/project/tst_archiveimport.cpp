@@ -6,10 +6,10 @@
 #include "packager/skinpackager.h"
 #include "project/archiveimport.h"
 #include "skin/skinjson.h"
+#include "tests/support/encodedimage.h"
 #include "tests/support/workdir.h"
 #include "tests/support/zipcontents.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QtTest>
 
@@ -382,10 +382,7 @@ void TestArchiveImport::readAsTheGame_data()
 
     QImage sprite(8, 8, QImage::Format_RGBA8888);
     sprite.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    sprite.save(&buffer, "PNG");
+    const QByteArray png = encoded(sprite);
 
     QTest::newRow("sprite and face longer than the game uses")
         << Files{{"SKININFO.txt", "{ name = Blues sprite = BLS7X face = FCEX }"},

@@ -71,16 +71,25 @@ QStringList owned()
     return {abs(".tempassets"), abs("scratch")};
 }
 
-// Three pieces for the saves that fail or die part-way: a sprite, 4 KB of
-// noise and a one-pixel sprite.
-bool writePieces()
+// The start of the saves that fail or die part-way: three pieces (a
+// sprite, 4 KB of noise and a one-pixel sprite) and a first save of
+// proj/blues.json that names the first.
+ProjectFiles::Saved savedOnce()
 {
     QByteArray noise(4096, Qt::Uninitialized);
     for (char& byte : noise)
         byte = char(QRandomGenerator::global()->generate());
-    return WorkDir::writePng(".tempassets/spritesheet_piece_0.png", 20, 30)
-           && WorkDir::writeFile(".tempassets/spritesheet_piece_1.png", noise)
-           && WorkDir::writePng(".tempassets/spritesheet_piece_2.png", 1, 1);
+    if (!WorkDir::writePng(".tempassets/spritesheet_piece_0.png", 20, 30)
+        || !WorkDir::writeFile(".tempassets/spritesheet_piece_1.png", noise)
+        || !WorkDir::writePng(".tempassets/spritesheet_piece_2.png", 1, 1)
+        || !QDir().mkdir("proj")) {
+        ProjectFiles::Saved failed;
+        failed.error = QStringLiteral("the pieces or the folder could not be made");
+        return failed;
+    }
+    SkinInput in;
+    in.grid["A0"].first = ".tempassets/spritesheet_piece_0.png";
+    return ProjectFiles::save(in, "proj/blues.json", base, owned());
 }
 
 }  // namespace
@@ -225,11 +234,7 @@ void TestProjectFiles::failedSave()
     QFETCH(int, fault);
     QFETCH(QString, reason);
     WorkDir dir;
-    QVERIFY(writePieces());
-    QVERIFY(QDir().mkdir("proj"));
-    SkinInput in;
-    in.grid["A0"].first = ".tempassets/spritesheet_piece_0.png";
-    const ProjectFiles::Saved first = ProjectFiles::save(in, "proj/blues.json", base, owned());
+    const ProjectFiles::Saved first = savedOnce();
     QVERIFY2(first.ok, qPrintable(first.error));
     const QByteArray oldJson = WorkDir::readFile("proj/blues.json");
     const QStringList before = contents("proj");
@@ -282,11 +287,7 @@ void TestProjectFiles::killedSave()
     QSKIP("Needs fork() and file-size limits");
 #else
     WorkDir dir;
-    QVERIFY(writePieces());
-    QVERIFY(QDir().mkdir("proj"));
-    SkinInput in;
-    in.grid["A0"].first = ".tempassets/spritesheet_piece_0.png";
-    const ProjectFiles::Saved first = ProjectFiles::save(in, "proj/blues.json", base, owned());
+    const ProjectFiles::Saved first = savedOnce();
     QVERIFY2(first.ok, qPrintable(first.error));
     const QByteArray oldJson = WorkDir::readFile("proj/blues.json");
 

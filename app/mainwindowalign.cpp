@@ -7,6 +7,7 @@
 // copies, the onion skin on both sides and a reference picture.
 
 #include "app/dialogs.h"
+#include "app/gridslots.h"
 #include "app/mainwindow.h"
 #include "editor/anglerules.h"
 #include "editor/animationclock.h"
@@ -20,7 +21,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -33,11 +33,10 @@
 
 namespace {
 
-QImage readImage(const QString& path)
-{
-    QImageReader reader(path);
-    return reader.read();
-}
+using gridslots::imagesOf;
+using gridslots::pathOf;
+using gridslots::readImage;
+using gridslots::refillFrameChoice;
 
 // The row of the panel that holds `member`.
 QBoxLayout* rowOf(QWidget* panel, QWidget* member)
@@ -119,8 +118,7 @@ void MainWindow::placePickedSprite()
 {
     if (!skinAlignNewPicks || !skinAlignNewPicks->isChecked())
         return;
-    const GridSlot slot{skinFrameName + QString::number(anglerules::angleDigit(skinAngle->value())),
-                        skinCrouchingShown->isChecked() ? 1 : 0};
+    const GridSlot slot = gridslots::current(*this);
     const std::optional<SpriteOffset> placed =
         SkinAlign::placeNew(skinInput(), slot, skinAlignPredicted, readImage);
     if (!placed)
@@ -244,44 +242,6 @@ void MainWindow::buildToolsPanel()
 
 namespace {
 
-GridSlot slotNow(const MainWindow& w)
-{
-    return {w.skinFrameName + QString::number(anglerules::angleDigit(w.skinAngle->value())),
-            w.skinCrouchingShown->isChecked() ? 1 : 0};
-}
-
-QString slotPath(const MainWindow& w, const GridSlot& slot)
-{
-    const SpritePaths paths = w.skinDictionary.value(slot.key);
-    return slot.posture == 1 ? paths.second : paths.first;
-}
-
-OffsetEdits::ImageOf imagesOf(const MainWindow& w)
-{
-    const SkinGrid& grid = w.skinDictionary;
-    return [&grid](const GridSlot& slot) {
-        const SpritePaths paths = grid.value(slot.key);
-        const QString path = slot.posture == 1 ? paths.second : paths.first;
-        return SlotImage{QImageReader(path).size(), GrabChunk::readFile(path)};
-    };
-}
-
-// Keeps the choice where the list still has it.
-void refill(QComboBox* box, const QStringList& items, const QString& fallback)
-{
-    QStringList now;
-    for (int i = 0; i < box->count(); ++i)
-        now << box->itemText(i);
-    if (now == items)
-        return;
-    const QString keep = box->count() ? box->currentText() : fallback;
-    const QSignalBlocker block(box);
-    box->clear();
-    box->addItems(items);
-    const int index = items.indexOf(keep);
-    box->setCurrentIndex(index >= 0 ? index : items.indexOf(fallback));
-}
-
 const QColor earlierTint(40, 110, 255);
 const QColor laterTint(255, 140, 30);
 
@@ -295,7 +255,7 @@ QStringList MainWindow::toolFrames() const
 
 void MainWindow::applyOffsetPreset()
 {
-    const GridSlot slot = slotNow(*this);
+    const GridSlot slot = gridslots::current(*this);
     const SkinInput kinds = skinInput();
     QStringList frames;
     switch (skinPresetTarget->currentIndex()) {
@@ -322,7 +282,7 @@ void MainWindow::applyOffsetPreset()
 void MainWindow::copyFrameOffsets()
 {
     OffsetEdits edits(skinOffsets, imagesOf(*this));
-    skinFrameClipboard = FrameOffsets::copy(edits, skinFrameName, slotNow(*this).posture,
+    skinFrameClipboard = FrameOffsets::copy(edits, skinFrameName, gridslots::current(*this).posture,
                                             currentFrameKind(), skinInvert->isChecked());
     skinFramePaste->setEnabled(!skinFrameClipboard.isEmpty());
 }
@@ -334,7 +294,7 @@ void MainWindow::pasteFrameOffsets()
     OffsetEdits edits(skinOffsets, imagesOf(*this));
     const QStringList frames =
         skinFramePasteTarget->currentIndex() == 0 ? QStringList{skinFrameName} : toolFrames();
-    FrameOffsets::paste(edits, skinFrameClipboard, frames, slotNow(*this).posture,
+    FrameOffsets::paste(edits, skinFrameClipboard, frames, gridslots::current(*this).posture,
                         skinApplyRelative->isChecked() ? OffsetEdits::Apply::Relative
                                                        : OffsetEdits::Apply::Absolute,
                         skinInput());
@@ -379,15 +339,19 @@ bool MainWindow::addToolLayers(const GridSlot& slot, bool mirrored)
                                        reference.size()),
                  false, 1.0});
     }
-    refill(skinRangeFrom, skinFrameButton, skinFrameButton.value(0));
-    refill(skinRangeTo, skinFrameButton, skinFrameButton.value(skinFrameButton.size() - 1));
+    refillFrameChoice(skinRangeFrom, skinFrameButton,
+                      skinRangeFrom->count() ? skinRangeFrom->currentText() : QString(),
+                      skinFrameButton.value(0));
+    refillFrameChoice(skinRangeTo, skinFrameButton,
+                      skinRangeTo->count() ? skinRangeTo->currentText() : QString(),
+                      skinFrameButton.value(skinFrameButton.size() - 1));
     if (!skinOnionShown->isChecked() || !skinOnionBothSides->isChecked())
         return false;
     OffsetEdits edits(skinOffsets, imagesOf(*this));
     for (const OffsetPreview::OnionFrame& onion :
          OffsetPreview::onionFrames(skinFrameButton, skinFrameName, skinOnionCount->value())) {
         const GridSlot under{onion.frame + slot.key.mid(1), slot.posture};
-        const QImage image = readImage(slotPath(*this, under));
+        const QImage image = readImage(pathOf(*this, under));
         if (!image.isNull())
             skinOffsetLayers.append({image, edits.effective(under), mirrored, onionOpacity(),
                                      onion.side < 0 ? earlierTint : laterTint});

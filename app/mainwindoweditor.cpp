@@ -4,6 +4,7 @@
 // and crouch controls. The arithmetic lives in framelist and anglerules.
 
 #include "app/dialogs.h"
+#include "app/gridslots.h"
 #include "app/mainwindow.h"
 #include "app/resizehook.h"
 #include "editor/anglerules.h"
@@ -263,7 +264,7 @@ void MainWindow::fillFrameKindMenu(QMenu* menu, const QString& frame)
 
 int MainWindow::currentFrameKind() const
 {
-    return skinFrameKinds.value(skinFrameName, skinRotationChoice);
+    return gridslots::kindOf(*this, skinFrameName);
 }
 
 void MainWindow::setFrameKind(const QString& frame, int kind)

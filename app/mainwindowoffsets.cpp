@@ -6,6 +6,7 @@
 // The rules live in OffsetEdits, OffsetPreview, AnimationClock and fastfill.
 
 #include "app/eventhook.h"
+#include "app/gridslots.h"
 #include "app/mainwindow.h"
 #include "editor/anglerules.h"
 #include "editor/animationclock.h"
@@ -19,7 +20,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -34,36 +34,12 @@
 
 namespace {
 
+using gridslots::editsOf;
+using gridslots::pathOf;
+using gridslots::readImage;
+using gridslots::refillFrameChoice;
+
 const QString previousFrameText = QStringLiteral("Previous Frame");
-
-GridSlot currentSlot(const MainWindow& w)
-{
-    return {w.skinFrameName + QString::number(anglerules::angleDigit(w.skinAngle->value())),
-            w.skinCrouchingShown->isChecked() ? 1 : 0};
-}
-
-QString slotName(const GridSlot& slot)
-{
-    return slot.key + QString::number(slot.posture);
-}
-
-QString pathOf(const MainWindow& w, const GridSlot& slot)
-{
-    const SpritePaths paths = w.skinDictionary.value(slot.key);
-    return slot.posture == 1 ? paths.second : paths.first;
-}
-
-OffsetEdits editsOf(MainWindow& w)
-{
-    const SkinGrid& grid = w.skinDictionary;
-    return OffsetEdits(w.skinOffsets, [&grid](const GridSlot& slot) {
-        const SpritePaths paths = grid.value(slot.key);
-        const QString path = slot.posture == 1 ? paths.second : paths.first;
-        return SlotImage{QImageReader(path).size(), GrabChunk::readFile(path)};
-    });
-}
-
-void refillFrameChoice(QComboBox* box, const QStringList& items, const QString& keep);
 
 // Every frame at start; a range of the whole list grows with it.
 void refillApplyRange(MainWindow& w)
@@ -86,7 +62,7 @@ void refillApplyRange(MainWindow& w)
 // frame of one picture shows its one picture in every view.
 GridSlot sameView(const MainWindow& w, const QString& frame, const GridSlot& slot)
 {
-    const int kind = w.skinFrameKinds.value(frame, w.skinRotationChoice);
+    const int kind = gridslots::kindOf(w, frame);
     return {frame + (kind == 1 ? QStringLiteral("0") : slot.key.mid(1)), slot.posture};
 }
 
@@ -95,7 +71,7 @@ GridSlot sameView(const MainWindow& w, const QString& frame, const GridSlot& slo
 template <typename Edit>
 void userEdit(MainWindow& w, Edit edit)
 {
-    const GridSlot slot = currentSlot(w);
+    const GridSlot slot = gridslots::current(w);
     OffsetEdits edits = editsOf(w);
     const SpriteOffset before = edits.effective(slot);
     edit(edits);
@@ -116,12 +92,6 @@ bool playing(const MainWindow& w)
     return w.skinPlayTimer && w.skinPlayTimer->isActive();
 }
 
-QImage readImage(const QString& path)
-{
-    QImageReader reader(path);
-    return reader.read();
-}
-
 QSize fitSize(const QList<PreviewLayer>& layers)
 {
     QSize size;
@@ -133,20 +103,6 @@ QSize fitSize(const QList<PreviewLayer>& layers)
 QString captionOf(const SpriteOffset& offset)
 {
     return QStringLiteral("x %1   y %2").arg(offset.x).arg(offset.y);
-}
-
-void refillFrameChoice(QComboBox* box, const QStringList& items, const QString& keep)
-{
-    QStringList now;
-    for (int i = 0; i < box->count(); ++i)
-        now << box->itemText(i);
-    if (now == items)
-        return;
-    const QSignalBlocker block(box);
-    box->clear();
-    box->addItems(items);
-    const int index = items.indexOf(keep);
-    box->setCurrentIndex(index >= 0 ? index : 0);
 }
 
 QPushButton* button(const QString& text)
@@ -356,7 +312,7 @@ void MainWindow::refreshOffsetsView()
                       skinPlayTo->count() ? skinPlayTo->currentText()
                                           : skinFrameButton.value(skinFrameButton.size() - 1));
 
-    const GridSlot slot = currentSlot(*this);
+    const GridSlot slot = gridslots::current(*this);
     OffsetEdits edits = editsOf(*this);
     const bool mirrored = mirroredView(*this);
     skinOffsetLayers.clear();
@@ -373,7 +329,7 @@ void MainWindow::refreshOffsetsView()
                     : QString();
         }
         if (!frame.isEmpty() && frame != skinFrameName) {
-            const int kind = skinFrameKinds.value(frame, skinRotationChoice);
+            const int kind = gridslots::kindOf(*this, frame);
             const GridSlot under{frame + (kind == 1 ? QStringLiteral("0") : onionAngleDigit(slot)),
                                  slot.posture};
             const QImage image = readImage(pathOf(*this, under));
@@ -419,7 +375,7 @@ void MainWindow::refreshOffsetsView()
 // of the sprite. No file is read, so a drag repaints at once.
 static void showEditedOffsets(MainWindow& w)
 {
-    const GridSlot slot = currentSlot(w);
+    const GridSlot slot = gridslots::current(w);
     const SpriteOffset offset =
         offsetrule::setOffset(w.skinOffsets, slot.key, slot.posture).value_or(SpriteOffset());
     if (!w.skinOffsetLayers.isEmpty())
@@ -463,7 +419,7 @@ bool MainWindow::offsetsPreviewEvent(QEvent* event)
         skinImg->setFocus(Qt::MouseFocusReason);
         skinOffsetDragging = true;
         skinOffsetDragFrom = mouse->pos();
-        skinOffsetDragStart = editsOf(*this).effective(currentSlot(*this));
+        skinOffsetDragStart = editsOf(*this).effective(gridslots::current(*this));
         return true;
     }
     case QEvent::MouseMove: {
@@ -473,7 +429,7 @@ bool MainWindow::offsetsPreviewEvent(QEvent* event)
         const SpriteOffset moved =
             OffsetPreview::dragged(skinOffsetDragStart, skinOffsetDragFrom, mouse->pos(),
                                    skinOffsetScale, mirroredView(*this));
-        const GridSlot slot = currentSlot(*this);
+        const GridSlot slot = gridslots::current(*this);
         if (offsetrule::setOffset(skinOffsets, slot.key, slot.posture) != moved) {
             userEdit(*this, [&](OffsetEdits& edits) { edits.set(slot, moved); });
             showEditedOffsets(*this);
@@ -504,7 +460,7 @@ bool MainWindow::offsetsPreviewEvent(QEvent* event)
 
 void MainWindow::nudgeOffsets(int dx, int dy)
 {
-    const GridSlot slot = currentSlot(*this);
+    const GridSlot slot = gridslots::current(*this);
     const bool mirrored = mirroredView(*this);
     userEdit(*this, [&](OffsetEdits& edits) { edits.nudge(slot, dx, dy, mirrored); });
     showEditedOffsets(*this);
@@ -512,7 +468,7 @@ void MainWindow::nudgeOffsets(int dx, int dy)
 
 void MainWindow::offsetFieldEdited()
 {
-    const GridSlot slot = currentSlot(*this);
+    const GridSlot slot = gridslots::current(*this);
     const SpriteOffset typed{skinOffsetX->value(), skinOffsetY->value()};
     userEdit(*this, [&](OffsetEdits& edits) { edits.set(slot, typed); });
     showEditedOffsets(*this);
@@ -521,7 +477,7 @@ void MainWindow::offsetFieldEdited()
 void MainWindow::resetOffsets()
 {
     OffsetEdits edits = editsOf(*this);
-    const GridSlot slot = currentSlot(*this);
+    const GridSlot slot = gridslots::current(*this);
     edits.reset(slot);
     edits.keepPairMirrored(slot, currentFrameKind());
     // A reset ends the change in hand as an apply does.
@@ -531,7 +487,7 @@ void MainWindow::resetOffsets()
 
 void MainWindow::copyOffsets()
 {
-    skinOffsetClipboard = editsOf(*this).effective(currentSlot(*this));
+    skinOffsetClipboard = editsOf(*this).effective(gridslots::current(*this));
     for (QPushButton* b : {skinOffsetPaste, skinOffsetPasteX, skinOffsetPasteY})
         b->setEnabled(true);
 }
@@ -540,7 +496,7 @@ void MainWindow::pasteOffsets(int axes)
 {
     if (!skinOffsetClipboard)
         return;
-    const GridSlot slot = currentSlot(*this);
+    const GridSlot slot = gridslots::current(*this);
     const SpriteOffset from = *skinOffsetClipboard;
     userEdit(*this, [&](OffsetEdits& edits) { edits.paste(slot, from, OffsetEdits::Axes(axes)); });
     showEditedOffsets(*this);
@@ -548,7 +504,7 @@ void MainWindow::pasteOffsets(int axes)
 
 static void applyOffsets(MainWindow& w, const QList<GridSlot>& targets)
 {
-    const GridSlot slot = currentSlot(w);
+    const GridSlot slot = gridslots::current(w);
     OffsetEdits edits = editsOf(w);
     const bool relative = w.skinApplyRelative->isChecked();
     // The slots that made a relative change have it already.
@@ -573,14 +529,14 @@ static void applyOffsets(MainWindow& w, const QList<GridSlot>& targets)
 
 void MainWindow::applyOffsetsToAngles()
 {
-    const GridSlot slot = currentSlot(*this);
+    const GridSlot slot = gridslots::current(*this);
     applyOffsets(*this, OffsetEdits::anglesOf(skinFrameName, slot.posture, currentFrameKind(),
                                               skinInvert->isChecked()));
 }
 
 void MainWindow::applyOffsetsToFrames()
 {
-    const GridSlot slot = currentSlot(*this);
+    const GridSlot slot = gridslots::current(*this);
     refillApplyRange(*this);
     const bool whole = skinApplyFrom->currentIndex() <= 0
                        && skinApplyTo->currentIndex() == skinApplyTo->count() - 1;
@@ -633,7 +589,7 @@ void MainWindow::animationTick()
 
 void MainWindow::spritePicked()
 {
-    const GridSlot slot = currentSlot(*this);
+    const GridSlot slot = gridslots::current(*this);
     // The new image is cut from a sheet and carries no offsets; those set
     // for the image it replaced do not fit it.
     const auto entry = skinOffsets.find(slot.key);
@@ -649,7 +605,7 @@ void MainWindow::spritePicked()
         if (frame >= 0) {
             QList<int> kinds;
             for (const QString& listed : skinFrameButton)
-                kinds << skinFrameKinds.value(listed, skinRotationChoice);
+                kinds << gridslots::kindOf(*this, listed);
             if (const auto next =
                     fastfill::next({frame, skinAngle->value()}, kinds, skinInvert->isChecked())) {
                 skinFrame->setValue(next->frame);

@@ -3,6 +3,7 @@
 // selector: the widget side of the slicer.
 #include "app/dialogs.h"
 #include "app/filenamelabel.h"
+#include "app/gridslots.h"
 #include "app/mainwindow.h"
 #include "app/progressrun.h"
 #include "app/spritesheetwindow.h"
@@ -125,10 +126,9 @@ void MainWindow::windowGetPixel(QMouseEvent* event)
                 const QImage piece = w->transparentSheet.crop(box, &error);
                 const QString path = sheetslicer::nextPiecePath(scratchFolder);
                 if (!piece.isNull() && sheetslicer::writePiece(piece, path, &error)) {
-                    const QString key =
-                        skinFrameName + QString::number(anglerules::angleDigit(skinAngle->value()));
-                    SpritePaths& paths = skinDictionary[key];
-                    (skinCrouchingShown->isChecked() ? paths.second : paths.first) = path;
+                    const GridSlot slot = gridslots::current(*this);
+                    SpritePaths& paths = skinDictionary[slot.key];
+                    (slot.posture == 1 ? paths.second : paths.first) = path;
                     skinPickedBoxes.insert(path, index);
                     // Fast fill moves on to the next slot: the selector's
                     // title and the box's mark tell where this one went.

@@ -138,8 +138,8 @@ QRect SpritesheetWindow::highlightRect() const
     if (highlighted < 0 || highlighted >= mainWindow_->boundingBoxes.size())
         return QRect();
     const ::Box& box = mainWindow_->boundingBoxes[highlighted];
-    const auto at = [this](int c) { return int(qint64(c) * scalingFactor / 4); };
-    return QRect(QPoint(at(box.minX), at(box.minY)), QPoint(at(box.maxX + 1), at(box.maxY + 1)))
+    return QRect(zoom::shownPosition(QPoint(box.minX, box.minY), scalingFactor),
+                 zoom::shownPosition(QPoint(box.maxX + 1, box.maxY + 1), scalingFactor))
         .adjusted(-2, -2, 1, 1);
 }
 
@@ -219,8 +219,7 @@ void SpritesheetWindow::paintPickMarks(QPainter& painter)
         const QString text = it.value().join(QLatin1Char(' '));
         // Above the box's top left corner, inside the sheet.
         QRect label = metrics.boundingRect(text).adjusted(-2, -1, 2, 1);
-        const QPoint corner(int(qint64(box.minX) * scalingFactor / 4),
-                            int(qint64(box.minY) * scalingFactor / 4));
+        const QPoint corner = zoom::shownPosition(QPoint(box.minX, box.minY), scalingFactor);
         label.moveBottomLeft(corner - QPoint(0, 1));
         if (label.top() < 0)
             label.moveTop(corner.y() + 1);

@@ -27,13 +27,19 @@ QString label(int step)
 
 QSize scaledSize(const QSize& sheet, int step)
 {
-    return QSize(int(qint64(sheet.width()) * step / 4), int(qint64(sheet.height()) * step / 4));
+    const QPoint corner = shownPosition(QPoint(sheet.width(), sheet.height()), step);
+    return QSize(corner.x(), corner.y());
 }
 
 QPoint sheetPosition(const QPoint& position, int step)
 {
     return QPoint(floorDiv(4 * qint64(position.x()), step),
                   floorDiv(4 * qint64(position.y()), step));
+}
+
+QPoint shownPosition(const QPoint& sheet, int step)
+{
+    return QPoint(int(qint64(sheet.x()) * step / 4), int(qint64(sheet.y()) * step / 4));
 }
 
 }  // namespace zoom

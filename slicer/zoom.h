@@ -24,4 +24,8 @@ QSize scaledSize(const QSize& sheet, int step);
 // used even where the window's size lost a fraction.
 QPoint sheetPosition(const QPoint& position, int step);
 
+// Where the selector shows sheet pixel `sheet`'s top left corner: each
+// coordinate is p * step / 4 with the fraction dropped, as scaledSize().
+QPoint shownPosition(const QPoint& sheet, int step);
+
 }  // namespace zoom

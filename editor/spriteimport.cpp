@@ -263,28 +263,26 @@ QString SpriteImport::summary(const Result& result, const QString& spriteName,
         // A frame of one picture fills every angle with the same lump.
         text += QStringLiteral("\n\nFilled:");
         QStringList files;
-        QMap<QString, QStringList> own;
-        QMap<QString, QStringList> mirrored;
+        QMap<QString, QPair<QStringList, QStringList>> lumps;  // own, mirrored
         for (const Placement& placement : result.placements) {
-            if (!own.contains(placement.source))
+            if (!lumps.contains(placement.source))
                 files << placement.source;
             const QString frame = placement.slot.key.left(1);
             const int kind = result.frameKinds.value(frame, result.rotationMode.value_or(8));
             const QString sprite = placement.slot.posture == 1 ? crouchSpriteName : spriteName;
             const QString lump = anglerules::viewLump(sprite, placement.slot.key, kind);
-            QStringList& named =
-                placement.flipped ? mirrored[placement.source] : own[placement.source];
-            own[placement.source];  // the file is listed, even when only mirrored so far
-            if (!named.contains(lump))
-                named << lump;
+            auto& named = lumps[placement.source];
+            QStringList& list = placement.flipped ? named.second : named.first;
+            if (!list.contains(lump))
+                list << lump;
         }
         for (const QString& file : qAsConst(files)) {
-            QStringList lumps = own.value(file);
-            for (const QString& lump : mirrored.value(file))
-                lumps << lump + QStringLiteral(" (mirrored)");
+            QStringList named = lumps.value(file).first;
+            for (const QString& lump : lumps.value(file).second)
+                named << lump + QStringLiteral(" (mirrored)");
             text += QStringLiteral("\n%1: %2")
                         .arg(messagetext::quoted(skinproject::fileNameOf(file)),
-                             lumps.join(QStringLiteral(", ")));
+                             named.join(QStringLiteral(", ")));
         }
     }
     if (!result.leftOut.isEmpty()) {

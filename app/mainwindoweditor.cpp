@@ -7,6 +7,7 @@
 #include "app/gridslots.h"
 #include "app/mainwindow.h"
 #include "app/resizehook.h"
+#include "app/stepbracket.h"
 #include "editor/anglerules.h"
 #include "editor/framelist.h"
 #include "editor/previewscale.h"
@@ -269,6 +270,7 @@ int MainWindow::currentFrameKind() const
 
 void MainWindow::setFrameKind(const QString& frame, int kind)
 {
+    const StepBracket step(*this, QStringLiteral("Rotations of Frame %1").arg(frame));
     if (kind == 0)
         skinFrameKinds.remove(frame);
     else

@@ -5,10 +5,10 @@
 // step's; StepRecorder decides the step's name and which steps join.
 
 #include "app/eventhook.h"
+#include "app/gridslots.h"
 #include "app/mainwindow.h"
 #include "app/skinstepcommand.h"
 #include "app/spritesheetwindow.h"
-#include "editor/anglerules.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,8 +31,8 @@ namespace {
 // The grid slot the preview shows, as the offsets name it.
 QString shownSlot(const MainWindow& w)
 {
-    return w.skinFrameName + QString::number(anglerules::angleDigit(w.skinAngle->value()))
-           + (w.skinCrouchingShown->isChecked() ? QStringLiteral("c") : QStringLiteral("s"));
+    const GridSlot slot = gridslots::current(w);
+    return slot.key + (slot.posture == 1 ? QStringLiteral("c") : QStringLiteral("s"));
 }
 
 bool isArrow(int key)

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -176,6 +177,8 @@ void TestUndo::oneStep_data()
                                       << "Align to Anchors";
     QTest::newRow("offset preset") << "preset"
                                    << "Apply Preset";
+    QTest::newRow("a frame's own rotations") << "frame kind"
+                                             << "Rotations of Frame A";
 }
 
 void TestUndo::oneStep()
@@ -292,6 +295,9 @@ void TestUndo::oneStep()
     } else if (kind == "preset") {
         w.skinPresetKind->setCurrentIndex(2);
         QTest::mouseClick(w.skinPresetApply, Qt::LeftButton);
+    } else if (kind == "frame kind") {
+        emit w.frameKindMenu->aboutToShow();
+        w.frameKindMenu->actions().at(3)->trigger();  // eight rotations of its own
     }
 
     const SkinInput after = w.skinInput();

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reads a skin archive once for all the rule groups: the skins of its
+// SKININFO and S_SKIN lumps in the game's order, its root TEXTURES and
+// SNDINFO, and which lumps the game makes a picture of.
+#include "archive/checks/checkcontext.h"
+
+#include "archive/imageformat.h"
+#include "archive/pngchunks.h"
+
+using Lump = GameLumps::Lump;
+
+namespace {
+
+// A file that starts like a JPEG is one for the game only when a frame
+// header with a size comes before the scan.
+bool jpegHasImage(const QByteArray& d)
+{
+    int pos = 2;
+    while (pos + 4 <= d.size()) {
+        if (quint8(d.at(pos)) != 0xff)
+            return false;
+        const int marker = quint8(d.at(pos + 1));
+        if (marker == 0xff) {
+            ++pos;
+            continue;
+        }
+        if (marker == 0xd8 || (marker >= 0xd0 && marker <= 0xd7) || marker == 0x01) {
+            pos += 2;
+            continue;
+        }
+        if (marker == 0xd9 || marker == 0xda)
+            return false;  // the scan or the end before any frame header
+        const int length = quint8(d.at(pos + 2)) << 8 | quint8(d.at(pos + 3));
+        if (length < 2 || pos + 2 + length > d.size())
+            return false;
+        const bool frame =
+            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (frame) {
+            if (length < 8)
+                return false;
+            const int height = quint8(d.at(pos + 5)) << 8 | quint8(d.at(pos + 6));
+            const int width = quint8(d.at(pos + 7)) << 8 | quint8(d.at(pos + 8));
+            return width > 0 && height > 0;
+        }
+        pos += 2 + length;
+    }
+    return false;
+}
+
+}  // namespace
+
+CheckContext::CheckContext(const ArchiveContents& contents_, Options options_)
+    : contents(contents_), options(options_), lumps(contents_)
+{
+    // Every S_SKIN first, then every SKININFO.
+    int number = 0;
+    const QList<Lump>& all = lumps.lumps();
+    for (const bool sSkin : {true, false}) {
+        for (int i = 0; i < all.size(); ++i) {
+            const Lump& lump = all.at(i);
+            if (!lump.named
+                || lump.shortName != (sSkin ? QLatin1String("S_SKIN") : QLatin1String("SKININFO")))
+                continue;
+            skinInfoLumps << &lump;
+            const QByteArray& text = lumps.data(lump);
+            SkinInfoReader::Reading reading =
+                sSkin ? SkinInfoReader::readSSkin(text) : SkinInfoReader::readSkinInfo(text);
+            for (SkinInfoReader::Skin& skin : reading.skins) {
+                SkinSource source{&lump, skin, ++number, sSkin, nullptr};
+                // Without a sprite key, the old form takes the name of the
+                // lump that follows it.
+                if (sSkin && !skin.hasSprite && i + 1 < all.size()) {
+                    source.nextLump = &all.at(i + 1);
+                    source.skin.sprite = source.nextLump->shortName.left(4);
+                }
+                skins.append(source);
+            }
+            skinInfoReadings << reading;
+        }
+    }
+    for (const Lump& lump : all) {
+        if (!lump.named)
+            continue;
+        if (lump.space.isEmpty() && lump.shortName == QLatin1String("TEXTURES")) {
+            textures.append({&lump, TexturesReader::read(lumps.data(lump))});
+        } else if (lump.space.isEmpty() && lump.shortName == QLatin1String("SNDINFO")) {
+            sndInfos.append({&lump, SndInfoReader::read(lumps.data(lump))});
+        }
+    }
+}
+
+QString CheckContext::pictureProblem(const Lump& lump) const
+{
+    const auto cached = pictureProblems_.constFind(lump.entry);
+    if (cached != pictureProblems_.cend())
+        return *cached;
+    QString problem;
+    // What libzip cannot unpack (shrink, implode) the game can: not judged.
+    if (lumps.readable(lump)) {
+        const QByteArray& data = lumps.data(lump);
+        switch (ImageFormat::of(data)) {
+        case ImageFormat::Kind::None: problem = QStringLiteral("no picture"); break;
+        case ImageFormat::Kind::Png: problem = PngChunks::read(data).unreadableReason(); break;
+        case ImageFormat::Kind::Jpeg:
+            if (!jpegHasImage(data))
+                problem = QStringLiteral("JPEG data without an image");
+            break;
+        default: break;
+        }
+    }
+    pictureProblems_.insert(lump.entry, problem);
+    return problem;
+}
+
+QString CheckContext::gameName(const Lump& lump) const
+{
+    return contents.archiveName + QLatin1Char(':') + lump.path;
+}
+
+QString CheckContext::entryName(const Lump& lump) const
+{
+    return contents.entries.at(lump.entry).name;
+}

@@ -33,6 +33,18 @@ struct CheckContext {
         // S_SKIN without a sprite key: the lump whose name gives the
         // sprite name.
         const GameLumps::Lump* nextLump = nullptr;
+        // Its place in the game's list when the game reaches it, as its
+        // messages number it: Base is 0, and a skin removed before it no
+        // longer counts. Skins of archives loaded before this one would
+        // come first; none is assumed.
+        int gameNumber = 0;
+        // The name the game lists it under: cut to 24 characters, "skinN"
+        // when it has none or an earlier skin has it, "" for the nameless
+        // skin of a SKININFO of comments only.
+        QString listedName;
+        QString entry;         // the entry that defines it, as stored
+        bool removed = false;  // the game removes it from its list
+        bool hidden = false;   // left out of the list, yet kept
     };
     struct TexturesSource {
         const GameLumps::Lump* lump = nullptr;
@@ -55,10 +67,24 @@ struct CheckContext {
     // Whether the game makes a picture of the lump; "" when it does,
     // else why not. Cached.
     QString pictureProblem(const GameLumps::Lump& lump) const;
+    // The lumps with a short name whose first four characters are `sprite`
+    // (upper case), in the game's order.
+    const QList<const GameLumps::Lump*>& lumpsOfSprite(const QString& sprite) const;
+    // The first skin the game keeps or removes that uses `sprite` (upper
+    // case) as its sprite or crouching sprite, or nullptr.
+    const SkinSource* skinOfSprite(const QString& sprite) const;
+    // The skin whose listed name is `name` (as the game compares names,
+    // ignoring case), or nullptr.
+    const SkinSource* skinNamed(const QString& name) const;
     // "ARCHIVE:path", as the game names a lump in its messages.
     QString gameName(const GameLumps::Lump& lump) const;
     QString entryName(const GameLumps::Lump& lump) const;
 
 private:
+    // Numbers, names and removals of the skins, as the game goes through
+    // them in order.
+    void listSkins();
+
     mutable QHash<int, QString> pictureProblems_;
+    QHash<QString, QList<const GameLumps::Lump*>> bySprite_;
 };

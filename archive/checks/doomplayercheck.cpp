@@ -217,6 +217,7 @@ void DoomPlayerCheck::run(const CheckContext& c, QList<Finding>* out)
         const Skin& skin = s.skin;
         if (skin.dropped || skin.keys.isEmpty())
             continue;
+        const int from = out->size();
         const QString entry = skinEntry(c, s);
         const QString sprite = spriteOf(skin);
         if (skin.game.compare(QLatin1String("strife"), Qt::CaseInsensitive) == 0)
@@ -231,5 +232,6 @@ void DoomPlayerCheck::run(const CheckContext& c, QList<Finding>* out)
                 QStringLiteral("The skin's pictures replace that actor's sprite everywhere."));
         checkFaces(c, entry, skin, textures, out);
         checkSounds(c, entry, skin, out);
+        aboutSkin(out, from, s);
     }
 }

@@ -7,8 +7,6 @@
 #include "archive/imageformat.h"
 #include "archive/pngchunks.h"
 
-#include <QSet>
-
 using namespace checksupport;
 using Lump = GameLumps::Lump;
 
@@ -105,18 +103,9 @@ void checkImage(const CheckContext& c, const PngLump& p, QList<Finding>* out)
 void PicturesCheck::run(const CheckContext& c, QList<Finding>* out)
 {
     // The lumps the skins take for frames are drawn as sprites wherever
-    // they lie.
-    QSet<QString> spriteNames;
-    for (const CheckContext::SkinSource& s : c.skins) {
-        spriteNames << spriteOf(s.skin);
-        if (!crouchSpriteOf(s.skin).isEmpty())
-            spriteNames << crouchSpriteOf(s.skin);
-    }
-    const auto isFrame = [&](const Lump& lump) {
-        for (const QString& sprite : spriteNames)
-            if (sprite.size() == 4 && lump.shortName.startsWith(sprite))
-                return true;
-        return false;
+    // they lie; their findings are the skin's.
+    const auto frameOwner = [&](const Lump& lump) -> const CheckContext::SkinSource* {
+        return lump.shortName.size() >= 4 ? c.skinOfSprite(lump.shortName.left(4)) : nullptr;
     };
 
     for (const Lump& lump : c.lumps.lumps()) {
@@ -126,7 +115,9 @@ void PicturesCheck::run(const CheckContext& c, QList<Finding>* out)
         if (ImageFormat::of(data) != ImageFormat::Kind::Png)
             continue;
         const QString entry = c.entryName(lump);
-        const bool sprite = lump.space == QLatin1String("sprites") || isFrame(lump);
+        const CheckContext::SkinSource* owner = frameOwner(lump);
+        const int from = out->size();
+        const bool sprite = lump.space == QLatin1String("sprites") || owner;
         const bool picture = sprite || isPictureSpace(lump.space);
         const PngChunks png = PngChunks::read(data);
         const QString unreadable = png.unreadableReason();
@@ -142,13 +133,13 @@ void PicturesCheck::run(const CheckContext& c, QList<Finding>* out)
                     QStringLiteral("A PNG the game cannot read: %1.").arg(unreadable),
                     QStringLiteral("The game makes no picture of it; textures that use it see an "
                                    "unknown patch."));
-            continue;
+        } else if (picture) {
+            const PngLump p{lump, entry, png, sprite, owner != nullptr};
+            checkOffsets(c, p, out);
+            checkTransparency(p, out);
+            checkImage(c, p, out);
         }
-        if (!picture)
-            continue;
-        const PngLump p{lump, entry, png, sprite, isFrame(lump)};
-        checkOffsets(c, p, out);
-        checkTransparency(p, out);
-        checkImage(c, p, out);
+        if (owner)
+            aboutSkin(out, from, *owner);
     }
 }

@@ -6,6 +6,7 @@
 #include "archive/checks/checksupport.h"
 #include "archive/checks/soundreference.h"
 
+#include <QScopeGuard>
 #include <QSet>
 
 using namespace checksupport;
@@ -101,6 +102,11 @@ void checkPlayerSounds(const CheckContext& c, const CheckContext::SndInfoSource&
 {
     const QString entry = c.entryName(*s.lump);
     for (const auto& p : s.reading.playerSounds) {
+        const int from = out->size();
+        const auto tag = qScopeGuard([&] {
+            if (const CheckContext::SkinSource* skin = c.skinNamed(p.className.left(24)))
+                aboutSkin(out, from, *skin);
+        });
         if (!classes.contains(p.className.toLower()))
             add(out, entry, Severity::Damaged, 31,
                 QStringLiteral("Line %1: The class %2 is the name of no skin in the archive.")

@@ -87,9 +87,8 @@ SpriteFrames SpriteFrames::read(const CheckContext& c, const QString& sprite, QL
         return set;
     QHash<int, int> fills;  // how many lumps fill each view
     Outside outside;
-    for (const Lump& lump : c.lumps.lumps()) {
-        if (!lump.named || !lump.shortName.startsWith(sprite))
-            continue;
+    for (const Lump* each : c.lumpsOfSprite(sprite)) {
+        const Lump& lump = *each;
         if (!c.pictureProblem(lump).isEmpty()) {
             if (out)
                 noteNoPicture(c, lump, sprite, out);

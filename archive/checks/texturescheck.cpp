@@ -122,9 +122,17 @@ void TexturesCheck::run(const CheckContext& c, QList<Finding>* out)
                 quotedMessage(scriptError(c, *t.lump, p)) + QStringLiteral(" and the game stops."));
         }
         for (const TexturesReader::Definition& d : t.reading.definitions) {
+            const int from = out->size();
             checkDefinition(entry, d, faces, out);
             checkPatches(c, entry, d, defined, out);
             defined << d.name.left(8).toUpper();
+            // A face picture's findings are its skin's.
+            for (const CheckContext::SkinSource& s : c.skins)
+                if (s.skin.hasFace && s.skin.face.size() >= 3
+                    && d.name.left(3).toUpper() == s.skin.face.left(3).toUpper()) {
+                    aboutSkin(out, from, s);
+                    break;
+                }
         }
     }
 }

@@ -360,12 +360,12 @@ void TestSkinArchiveCheck::archiveRules_data()
     }, {"note 10 SKININFO.txt"});
     row("10 no sprite key", [](Files& f) {
         f["SKININFO.txt"] = {skinInfo().replace("sprite = BLS7\n", "")};
-    }, {"damaged 42 SKININFO.txt"});
+    }, {"note 54 SKININFO.txt"});
     row("10 short face", [](Files& f) {
         f["SKININFO.txt"] = {skinInfo().replace("face = FCE", "face = FC")};
     }, {"note 10 SKININFO.txt"});
     row("13 hidden = false", [](Files& f) { f["SKININFO.txt"] = {skinInfo({"hidden = false"})}; },
-        {"dropped 13 SKININFO.txt"});
+        {"note 49 SKININFO.txt"});
     row("13 sound key before the name", [](Files& f) {
         f["SKININFO.txt"] = {"{\n*land = \"sounds/boots.wav\"\n" + skinInfo().mid(2)};
     }, {"damaged 13 SKININFO.txt"});
@@ -609,7 +609,7 @@ void TestSkinArchiveCheck::secondRound_data()
     }, {"note 7 SKININFO.txt"});
     row("42 misspelt sprite key", [](Files& f) {
         f["SKININFO.txt"] = {skinInfo().replace("sprite = BLS7", "sprit = BLS7")};
-    }, {"damaged 42 SKININFO.txt", "damaged 42 SKININFO.txt"});
+    }, {"damaged 42 SKININFO.txt", "note 54 SKININFO.txt"});
     row("42 two names", [](Files& f) {
         f["SKININFO.txt"] = {skinInfo({"name = \"Bluez\""})};
     }, noClass + QStringList{"note 42 SKININFO.txt"});

@@ -54,7 +54,10 @@ bool jpegHasImage(const QByteArray& d)
 }  // namespace
 
 CheckContext::CheckContext(const ArchiveContents& contents_, Options options_)
-    : contents(contents_), options(options_), lumps(contents_)
+    : contents(contents_), options(options_),
+      gameFiles(options_.gameFiles.known() || !options_.doom ? options_.gameFiles
+                                                             : GameFiles::doom()),
+      lumps(contents_)
 {
     // Every S_SKIN first, then every SKININFO.
     int number = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "archive/archivecontents.h"
+#include "archive/gamefiles.h"
 #include "archive/gamelumps.h"
 #include "archive/skininforeader.h"
 #include "archive/sndinforeader.h"
@@ -18,6 +19,9 @@
 struct ArchiveCheckOptions {
     // Also the rules that depend on the game: Doom's player.
     bool doom = false;
+    // The files the game loads before the archive. Unknown, Doom's names
+    // stand in for them with `doom`.
+    GameFiles gameFiles;
 };
 
 struct CheckContext {
@@ -57,6 +61,8 @@ struct CheckContext {
 
     const ArchiveContents& contents;
     Options options;
+    // The game's own files as the checks look names up in them.
+    GameFiles gameFiles;
     GameLumps lumps;
     QList<const GameLumps::Lump*> skinInfoLumps;
     QList<SkinInfoReader::Reading> skinInfoReadings;  // one per lump above

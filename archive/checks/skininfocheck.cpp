@@ -268,6 +268,7 @@ void checkSoundKeys(const CheckContext& c, const CheckContext::SkinSource& s, QL
 {
     const Skin& skin = s.skin;
     const QString entry = skinEntry(c, s);
+    QStringList gameNames;
     for (const SkinInfoReader::Sound& sound : skin.sounds) {
         if (sound.nameSoFar != skin.name || sound.genderSoFar != skin.gender)
             add(out, entry, Severity::Damaged, 13,
@@ -276,8 +277,9 @@ void checkSoundKeys(const CheckContext& c, const CheckContext::SkinSource& s, QL
                           .arg(sound.key),
                 QStringLiteral("The game registers the sound at once, for the name and "
                                "gender read so far, so the skin does not get it."));
-        SoundReference::check(c, entry, sound.line, sound.key, sound.lump, out);
+        SoundReference::check(c, entry, sound.line, sound.key, sound.lump, out, &gameNames);
     }
+    SoundReference::noteGameNames(entry, gameNames, out);
 }
 
 }  // namespace

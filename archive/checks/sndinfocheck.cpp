@@ -49,13 +49,14 @@ void checkProblems(const CheckContext& c, const CheckContext::SndInfoSource& s, 
     }
 }
 
-// Rules 30, 34, 40 and 45: the sound definitions.
+// Rules 30, 34, 40 and 45: the sound definitions. Lump names only the
+// game's own files may hold go to `gameNames`.
 void checkDefinitions(const CheckContext& c, const CheckContext::SndInfoSource& s,
-                      QList<Finding>* out)
+                      QStringList* gameNames, QList<Finding>* out)
 {
     const QString entry = c.entryName(*s.lump);
     for (const auto& d : s.reading.definitions) {
-        SoundReference::check(c, entry, d.line, d.name, d.lump, out);
+        SoundReference::check(c, entry, d.line, d.name, d.lump, out, gameNames);
         if (isGlobalSoundName(d.name))
             add(out, entry, Severity::Damaged, 45,
                 QStringLiteral("Line %1: The sound %2 is one of the game's own.")
@@ -98,7 +99,7 @@ void checkRandoms(const CheckContext& c, const CheckContext::SndInfoSource& s,
 // them: the skins' names and the default player's.
 void checkPlayerSounds(const CheckContext& c, const CheckContext::SndInfoSource& s,
                        const QSet<QString>& logical, const QSet<QString>& classes,
-                       QList<Finding>* out)
+                       QStringList* gameNames, QList<Finding>* out)
 {
     const QString entry = c.entryName(*s.lump);
     for (const auto& p : s.reading.playerSounds) {
@@ -116,7 +117,7 @@ void checkPlayerSounds(const CheckContext& c, const CheckContext::SndInfoSource&
                                "default sound instead.")
                     .arg(p.sound));
         if (p.command == QLatin1String("playersound"))
-            SoundReference::check(c, entry, p.line, p.sound, p.target, out);
+            SoundReference::check(c, entry, p.line, p.sound, p.target, out, gameNames);
         else if (p.command == QLatin1String("playeralias") && !logical.contains(p.target.toLower()))
             add(out, entry, Severity::Damaged, 45,
                 QStringLiteral("Line %1: The player sound %2 is an alias of %3, which the "
@@ -153,9 +154,11 @@ void SndInfoCheck::run(const CheckContext& c, QList<Finding>* out)
         if (!s.skin.dropped && s.skin.hasName)
             classes << nameOf(s.skin).toLower();
     for (const CheckContext::SndInfoSource& s : c.sndInfos) {
+        QStringList gameNames;
         checkProblems(c, s, out);
-        checkDefinitions(c, s, out);
+        checkDefinitions(c, s, &gameNames, out);
         checkRandoms(c, s, logical, out);
-        checkPlayerSounds(c, s, logical, classes, out);
+        checkPlayerSounds(c, s, logical, classes, &gameNames, out);
+        SoundReference::noteGameNames(c.entryName(*s.lump), gameNames, out);
     }
 }

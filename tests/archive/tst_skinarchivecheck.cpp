@@ -66,7 +66,7 @@ QByteArray sndInfo(const QString& landFile = "boots.wav")
     return lines({"skin/blues/land1 \"sounds/" + landFile + "\"",
                   "$random skin/blues/land { skin/blues/land1 }",
                   "$playeralias \"Blues\" Male *land skin/blues/land", "",
-                  "skin/blues/pain1 MEGAPAIN", "$random skin/blues/pain { skin/blues/pain1 }",
+                  "skin/blues/pain1 \"sounds/pain.wav\"", "$random skin/blues/pain { skin/blues/pain1 }",
                   "$playeralias \"Blues\" Male *pain100 skin/blues/pain"});
 }
 
@@ -106,6 +106,7 @@ Files soundSkin()
     files["README.txt"] = {"Skin author: \n"};
     files["graphics/MUGSHOT1.png"] = {png(32, 32)};
     files["sounds/boots.wav"] = {wave};
+    files["sounds/pain.wav"] = {wave};
     addSprites(files, "sprites/standing/", "BLS7", "AB");
     addSprites(files, "sprites/crouching/", "BLSC", "AB");
     return files;
@@ -443,11 +444,14 @@ void TestSkinArchiveCheck::archiveRules_data()
     row("26 TEXTURES in a folder", [](Files& f) {
         f["graphics/TEXTURES.txt"] = f.take("TEXTURES.txt");
     }, {"note 26 graphics/TEXTURES.txt"});
-    QStringList sixUnknown;
-    for (int i = 0; i < 6; ++i)
+    QStringList sixUnknown, sixMaybeTheGames;
+    for (int i = 0; i < 6; ++i) {
         sixUnknown << "damaged 27 TEXTURES.txt";
-    row("27 unknown patch", [](Files& f) { f["TEXTURES.txt"] = {textures("MUGSHOT2")}; },
-        sixUnknown);
+        sixMaybeTheGames << "note 50 TEXTURES.txt";
+    }
+    row("27 a patch the archive lacks may be the game's", [](Files& f) {
+        f["TEXTURES.txt"] = {textures("MUGSHOT2")};
+    }, sixMaybeTheGames);
     row("27 16-bit mugshot", [](Files& f) { f["graphics/MUGSHOT1.png"] = {png(32, 32, true)}; },
         sixUnknown + QStringList{"note 22 graphics/MUGSHOT1.png"});
     row("27 patch by full path", [](Files& f) {
@@ -902,8 +906,12 @@ void TestSkinArchiveCheck::packagedSkinIsClean()
     const QString destination = dir.filePath("steelfox-skin.pk3");
     const SkinPackager::Result result = SkinPackager::package(input, destination);
     QVERIFY2(result.ok, qPrintable(result.error));
+    // Only the sounds the form leaves to the game: lump names the archive
+    // does not hold.
     const QList<Finding> findings = SkinArchiveCheck::runFile(destination);
-    QVERIFY2(findings.isEmpty(), qPrintable(details(findings)));
+    QCOMPARE(rendered(findings), QStringList{"note 30 SNDINFO.txt"});
+    QVERIFY2(findings.first().problem.contains("LAND, MM6LAND, CRITIHIT, MEGADEAT, CRITDIE, dsnone"),
+             qPrintable(details(findings)));
 }
 
 void TestSkinArchiveCheck::unreadableArchive()

@@ -5,6 +5,7 @@
 // it prints one.
 #include "archive/skinarchivecheck.h"
 
+#include "archive/aeslessentries.h"
 #include "archive/checks/archivenamescheck.h"
 #include "archive/checks/checksupport.h"
 #include "archive/checks/doomplayercheck.h"
@@ -13,6 +14,8 @@
 #include "archive/checks/skininfocheck.h"
 #include "archive/checks/sndinfocheck.h"
 #include "archive/checks/texturescheck.h"
+
+#include <QFileInfo>
 
 using namespace checksupport;
 
@@ -58,8 +61,11 @@ QList<Finding> SkinArchiveCheck::runFile(const QString& path, Options options)
 {
     ArchiveContents contents;
     QString error;
-    if (!ArchiveContents::load(path, &contents, &error))
-        return unopened(error, contents.head, contents.archiveName);
+    if (!ArchiveContents::load(path, &contents, &error)) {
+        const QByteArray head = contents.head;
+        if (!AesLessEntries::load(path, &contents))
+            return unopened(error, head, QFileInfo(path).fileName());
+    }
     return run(contents, options);
 }
 

@@ -126,7 +126,8 @@ void checkFaces(const CheckContext& c, const QString& entry, const Skin& skin,
     const QString face = skin.face.left(3).toUpper();
     QStringList absent;
     for (const QString& name : DoomPlayerCheck::faceNames(face))
-        if (!pictureNamed(c, textures, name))
+        if (!pictureNamed(c, textures, name)
+            && c.gameFiles.holds(name, GameFiles::Use::Face) != GameFiles::Answer::Holds)
             absent << name;
     if (!absent.isEmpty())
         add(out, entry, Severity::Damaged, 47,

@@ -66,7 +66,8 @@ QByteArray sndInfo(const QString& landFile = "boots.wav")
     return lines({"skin/blues/land1 \"sounds/" + landFile + "\"",
                   "$random skin/blues/land { skin/blues/land1 }",
                   "$playeralias \"Blues\" Male *land skin/blues/land", "",
-                  "skin/blues/pain1 \"sounds/pain.wav\"", "$random skin/blues/pain { skin/blues/pain1 }",
+                  "skin/blues/pain1 \"sounds/pain.wav\"",
+                  "$random skin/blues/pain { skin/blues/pain1 }",
                   "$playeralias \"Blues\" Male *pain100 skin/blues/pain"});
 }
 
@@ -287,6 +288,27 @@ QStringList faceNamesOf(const QString& face)
     return names << face + "GOD0" << face + "DEAD0";
 }
 
+// A picture in Doom's own format: one post per column of palette index 5,
+// its offsets in the header.
+QByteArray doomPicture(int width, int height, qint16 left, qint16 top)
+{
+    QByteArray d(8 + 4 * width, '\0');
+    qToLittleEndian(quint16(width), d.data());
+    qToLittleEndian(quint16(height), d.data() + 2);
+    qToLittleEndian(left, d.data() + 4);
+    qToLittleEndian(top, d.data() + 6);
+    for (int x = 0; x < width; ++x) {
+        qToLittleEndian(quint32(d.size()), d.data() + 8 + 4 * x);
+        d += char(0);
+        d += char(height);
+        d += char(0);
+        d += QByteArray(height, '\x05');
+        d += char(0);
+        d += char(0xff);
+    }
+    return d;
+}
+
 Q_DECLARE_METATYPE(Edit)
 
 class TestSkinArchiveCheck : public QObject {
@@ -305,6 +327,11 @@ private slots:
     void doomSummaries();
     void doomRules_data();
     void doomRules();
+    void publishedMods_data();
+    void publishedMods();
+    void gameNumbers();
+    void findingsNameTheirSkin();
+    void unknownMethodOnly();
     void packagedSkinIsClean();
     void unreadableArchive();
     void pixelData_data();
@@ -845,6 +872,13 @@ void TestSkinArchiveCheck::doomRules_data()
     QTest::newRow("frame too big") << Edit([](Files& f) {
         f["sprites/standing/BLS7A5.png"] = {sprite(120, 40)};
     }) << shortOfDoom + QStringList{"damaged 21 sprites/standing/BLS7A5.png"};
+    QTest::newRow("frames H to N have no cap") << Edit([](Files& f) {
+        for (const QChar frame : QString("HIJKLMN"))
+            for (const QString& view : fiveViews) {
+                const QString suffix = QString(frame) + QString(view).replace('A', frame);
+                f["sprites/standing/BLS7" + suffix + ".png"] = {sprite(130, 120)};
+            }
+    }) << shortOfDoom;
     QTest::newRow("scale brings it under the cap") << Edit([](Files& f) {
         f["sprites/standing/BLS7A5.png"] = {sprite(120, 40)};
         f["SKININFO.txt"] = {skinInfo({"scale = 0.5"})};
@@ -880,6 +914,188 @@ void TestSkinArchiveCheck::doomRules()
     QVERIFY2(rendered(findings) == expected, qPrintable(details(findings)));
 }
 
+// clang-format off
+// What the game does with the skins and lumps of published mods, a row per
+// rule, with the lumps as the mods write them.
+void TestSkinArchiveCheck::publishedMods_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QStringList>("expected");
+    const auto row = [](const char* name, Edit edit, QStringList expected) {
+        QTest::newRow(name) << edit << expected;
+    };
+    const QString a5 = "sprites/standing/BLS7A5.png";
+
+    row("49 a hidden skin is kept", [](Files& f) {
+        f["SKININFO.txt"] = {skinInfo() + "\n{\nname = \"Blues Bot\"\nsprite = BLS7\nhidden = false\n}\n"};
+    }, {"note 49 SKININFO.txt"});
+
+    row("50 Blend with a colour and an alpha", [](Files& f) {
+        f["TEXTURES.txt"] = {textures().replace("Patch MUGSHOT1,0,0", "Patch MUGSHOT1, 0, 0 { Blend \"#FF0000\", 0.5 }")};
+    }, {});
+    row("50 Blend with three numbers", [](Files& f) {
+        f["TEXTURES.txt"] = {textures().replace("Patch MUGSHOT1,0,0", "Patch MUGSHOT1,0,0 { Blend 255, 128, 0 }")};
+    }, {});
+    row("50 Blend with a colour name", [](Files& f) {
+        f["TEXTURES.txt"] = {textures().replace("Patch MUGSHOT1,0,0", "Patch MUGSHOT1,0,0 { Blend red }")};
+    }, {});
+    row("50 remap lines in Textures.HDSkies", [](Files& f) {
+        f["Textures.HDSkies"] = {"// skies drawn anew\nremap SKY1 graphics/hdsky1.png\nremap wall SKY2 HDSKY2\n"};
+        f["graphics/hdsky1.png"] = {png(64, 32)};
+        f["graphics/HDSKY2.png"] = {png(64, 32)};
+    }, {"note 50 Textures.HDSkies", "note 50 Textures.HDSkies"});
+    row("50 remap of a texture defined before it", [](Files& f) {
+        f["TEXTURES.txt"] = {textures() + "remap FCEST00 graphics/face2.png\n"};
+        f["graphics/face2.png"] = {png(32, 32)};
+    }, {});
+    row("50 remap to a picture the archive lacks", [](Files& f) {
+        f["Textures.HUD"] = {"remap FCEST00 graphics/face2.png\n"};
+    }, {"damaged 50 Textures.HUD"});
+    row("50 a patch of the game's own sprites", [](Files& f) {
+        f["TEXTURES.txt"] = {textures() + "graphic SKULHUD,32,32{Patch SKULJ0,0,0}\n"};
+    }, {"note 50 TEXTURES.txt"});
+
+    row("51 $rolloff as the last line", [](Files& f) {
+        f["SNDINFO.txt"] = {sndInfo() + "\n$rolloff Hell/Shield 600 1500"};
+    }, {});
+    row("51 $rolloff with a type", [](Files& f) {
+        f["SNDINFO.txt"] = {sndInfo() + "\n$rolloff skin/blues/land linear 200 1200\n"};
+    }, {});
+    row("51 $playeralias to a name without *", [](Files& f) {
+        f["SNDINFO.txt"] = {sndInfo() + "\nPain1 \"sounds/pain.wav\"\n$playeralias player male plpain Pain1\n"};
+    }, {});
+
+    row("52 a Doom-format picture as a frame, .lmp", [=](Files& f) {
+        f.remove(a5);
+        f["sprites/standing/BLS7A5.lmp"] = {doomPicture(20, 30, 10, 29)};
+    }, {});
+    row("52 a Doom-format picture without a suffix", [=](Files& f) {
+        f.remove(a5);
+        f["sprites/standing/BLS7A5"] = {doomPicture(20, 30, 10, 29)};
+    }, {});
+    row("52 a PNG without .png", [=](Files& f) { f["sprites/standing/BLS7A5.raw"] = f.take(a5); }, {});
+    row("52 frame letters in lower case", [](Files& f) {
+        for (const QString& name : f.keys())
+            if (name.startsWith("sprites/standing/BLS7"))
+                f["sprites/standing/BLS7" + name.mid(21).toLower()] = f.take(name);
+    }, {});
+
+    row("53 a sound and a script in sprites/", [](Files& f) {
+        f["sprites/standing/fire.wav"] = {wave};
+        f["sprites/decorate.txt"] = {"actor Blues : DoomPlayer {}\n"};
+    }, {"note 53 sprites/standing/fire.wav", "note 53 sprites/decorate.txt"});
+
+    row("54 a skin without sprites, with its voice", [](Files& f) {
+        f["SKININFO.txt"] = {"{\nname = \"Voice\"\ngender = female\ndstaunt = TAUNT1\n*land = \"sounds/boots.wav\"\n}\n"};
+        f["sounds/taunt1.wav"] = {wave};
+        f.remove("SNDINFO.txt");
+    }, {"note 54 SKININFO.txt"});
+
+    row("56 a SKININFO of comments only", [](Files& f) {
+        f["SKININFO.txt"] = {"// The skins are defined in S_SKIN.\n/* Nothing here. */\n; old style\n"};
+        f.remove("SNDINFO.txt");
+    }, {"note 56 SKININFO.txt"});
+
+    // Three cases judged anew by what the game does.
+    row("40 a SKININFO inside sprites/x/", [](Files& f) {
+        f["sprites/x/SKININFO.txt"] = f.take("SKININFO.txt");
+    }, {"note 40 sprites/x/SKININFO.txt"});
+}
+// clang-format on
+
+void TestSkinArchiveCheck::publishedMods()
+{
+    QFETCH(Edit, edit);
+    QFETCH(QStringList, expected);
+    Files files = soundSkin();
+    edit(files);
+    const QList<Finding> findings = SkinArchiveCheck::run(contentsOf(files));
+    expected.sort();
+    QVERIFY2(rendered(findings) == expected, qPrintable(details(findings)));
+    // Nothing of a published mod that loads clean is worse than a note,
+    // save a remap to a picture that is not there.
+    if (!QString(QTest::currentDataTag()).contains("lacks"))
+        QVERIFY2(Finding::worst(findings) == Finding::Severity::Note,
+                 qPrintable(details(findings)));
+}
+
+// The number in the game's messages is the skin's place in the list when
+// the game reaches it: Base is 0, and a removed skin no longer counts.
+void TestSkinArchiveCheck::gameNumbers()
+{
+    Files files = soundSkin();
+    files.remove("SNDINFO.txt");
+    QStringList blocks;
+    for (const char* block :
+         {"name = One\nsprite = BLS7", "name = Two\nsprite = BLS7", "name = Three\nsprite BLS7",
+          "name = \"Pistol Marine\"\nsprite = PISM", "name = \"Dual Pistol Marine\"\nsprite = DPSM",
+          "name = \"Smg Marine\"\nsprite = SMGM", "name = Kept\nsprite = BLS7",
+          "name = \"SSg Marine\"\nsprite = SSGM", "sprite = BLS7"})
+        blocks << QStringLiteral("{\n%1\n}").arg(block);
+    files["SKININFO.txt"] = {lines(blocks)};
+    const QList<Finding> findings = SkinArchiveCheck::run(contentsOf(files));
+    const QString all = details(findings);
+    for (const char* message :
+         {"\"Bad format for skin 3: sprite\"",
+          "\"Skin Pistol Marine (#3) has no frames. Removing.\"",
+          "\"Skin Dual Pistol Marine (#3) has no frames. Removing.\"",
+          "\"Skin Smg Marine (#3) has no frames. Removing.\"",
+          "\"Skin SSg Marine (#4) has no frames. Removing.\"", "The game lists it as skin4."})
+        QVERIFY2(all.contains(message), qPrintable(message + QString("\n") + all));
+}
+
+// Every finding about a skin names it by the name the game lists it under
+// and the line its block begins on; findings of the archive name none.
+void TestSkinArchiveCheck::findingsNameTheirSkin()
+{
+    Files files = soundSkin();
+    files["SKININFO.txt"] = {skinInfo() + "\n\n{\nname = Red\nsprite = REDS\nhidden = false\n}\n"};
+    addSprites(files, "sprites/red/", "REDS", "AB");
+    files.remove("sprites/red/REDSB3B7.png");
+    files["SNDINFO.txt"] = {sndInfo() + "\n$playersound Red male *death \"sounds/gone.wav\"\n"};
+    files["extras/notes.txt"] = {"kept by hand"};
+    const QList<Finding> findings = SkinArchiveCheck::run(contentsOf(files));
+    QStringList seen;
+    for (const Finding& f : findings)
+        seen << QStringLiteral("%1 %2 %3 %4 | %5")
+                    .arg(f.rule)
+                    .arg(f.skinNumber)
+                    .arg(f.skin)
+                    .arg(f.skinLine)
+                    .arg(Finding::skinLabel(f));
+    seen.sort();
+    QCOMPARE(seen, QStringList({"16 2 Red 10 | skin \"Red\" (SKININFO.txt line 10)",
+                                "30 2 Red 10 | skin \"Red\" (SKININFO.txt line 10)", "4 0  0 | ",
+                                "49 2 Red 10 | skin \"Red\" (SKININFO.txt line 10)"}));
+}
+
+// An entry packed with method 99 and no AES field: libzip refuses such an
+// archive whole, the game only skips the entry.
+void TestSkinArchiveCheck::unknownMethodOnly()
+{
+    WorkDir dir;
+    const QString path = dir.filePath("blues-skin.pk3");
+    const Files files = soundSkin();
+    QVERIFY(writeZip(path, files));
+    QByteArray zip = WorkDir::readFile(path);
+    const QByteArray readme = files["README.txt"].data;
+    QVERIFY(relabel(&zip, "README.txt", 99, crcOf(readme), quint32(readme.size())));
+    QVERIFY(WorkDir::writeFile(path, zip));
+    const QList<Finding> findings = SkinArchiveCheck::runFile(path);
+    QCOMPARE(rendered(findings), QStringList{"note 39 README.txt"});
+    QVERIFY2(findings.first().consequence.startsWith(
+                 "\"'README.txt' uses an unsupported compression algorithm (#99).\""),
+             qPrintable(details(findings)));
+    // A sprite so packed is one the skin needs.
+    zip = WorkDir::readFile(path);
+    const QString a5 = "sprites/standing/BLS7A5.png";
+    QVERIFY(relabel(&zip, a5, 99, crcOf(files[a5].data), quint32(files[a5].data.size())));
+    QVERIFY(WorkDir::writeFile(path, zip));
+    QCOMPARE(rendered(SkinArchiveCheck::runFile(path)),
+             QStringList({"damaged 39 " + a5, "fatal 16 sprites/standing/BLS7A1.png",
+                          "note 39 README.txt"}));
+}
+
 // Everything the packager writes, read back from the file: no finding.
 void TestSkinArchiveCheck::packagedSkinIsClean()
 {
@@ -910,8 +1126,9 @@ void TestSkinArchiveCheck::packagedSkinIsClean()
     // does not hold.
     const QList<Finding> findings = SkinArchiveCheck::runFile(destination);
     QCOMPARE(rendered(findings), QStringList{"note 30 SNDINFO.txt"});
-    QVERIFY2(findings.first().problem.contains("LAND, MM6LAND, CRITIHIT, MEGADEAT, CRITDIE, dsnone"),
-             qPrintable(details(findings)));
+    QVERIFY2(
+        findings.first().problem.contains("LAND, MM6LAND, CRITIHIT, MEGADEAT, CRITDIE, dsnone"),
+        qPrintable(details(findings)));
 }
 
 void TestSkinArchiveCheck::unreadableArchive()

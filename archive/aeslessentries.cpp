@@ -4,6 +4,8 @@
 // that reads everything else, does not open such an archive at all.
 #include "archive/aeslessentries.h"
 
+#include "skin/regularfile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -74,6 +76,11 @@ QList<AesLessEntries::Place> AesLessEntries::find(const QString& path)
 
 bool AesLessEntries::load(const QString& path, ArchiveContents* contents)
 {
+    // Only a ZIP archive in a regular file: a FIFO would wait for a writer.
+    QString reason;
+    if (!contents->head.startsWith(QByteArray("PK\x03\x04", 4))
+        || !regularfile::check(path, &reason))
+        return false;
     const QList<Place> places = find(path);
     if (places.isEmpty())
         return false;

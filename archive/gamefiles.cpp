@@ -47,3 +47,9 @@ GameFiles::Answer GameFiles::holds(const QString& name, Use use) const
     }
     return Answer::MayHold;
 }
+
+std::optional<GameFiles> GameFiles::fromWad(const QString& path, QString* error)
+{
+    *error = QStringLiteral("Cannot open '%1': WAD files are not read yet").arg(path);
+    return std::nullopt;
+}

@@ -6,6 +6,9 @@
 #include "archive/checks/checksupport.h"
 #include "archive/imageformat.h"
 #include "archive/pngchunks.h"
+#include "baseassets/placeholderdigest.h"
+
+#include <QImage>
 
 using namespace checksupport;
 using Lump = GameLumps::Lump;
@@ -83,6 +86,22 @@ void checkTransparency(const PngLump& p, QList<Finding>* out)
                            "without a message."));
 }
 
+// A sprite that is one of the program's placeholders, pixel for pixel:
+// what the form filled in where the modder chose no picture.
+void checkPlaceholder(const CheckContext& c, const PngLump& p, QList<Finding>* out)
+{
+    if (!p.sprite || !placeholderdigest::sizeKnown(int(p.png.width), int(p.png.height)))
+        return;
+    const QString name = placeholderdigest::nameOf(QImage::fromData(c.lumps.data(p.lump), "PNG"));
+    if (!name.isEmpty())
+        add(out, p.entry, Severity::Note, 0,
+            QStringLiteral("The picture is the placeholder sprite %1 of Morvadel, pixel for "
+                           "pixel.")
+                .arg(name),
+            QStringLiteral("The game draws the placeholder figure there, not a picture of the "
+                           "skin's own."));
+}
+
 // Rules 24 and 25: the size and the pixel data.
 void checkImage(const CheckContext& c, const PngLump& p, QList<Finding>* out)
 {
@@ -138,6 +157,7 @@ void PicturesCheck::run(const CheckContext& c, QList<Finding>* out)
             checkOffsets(c, p, out);
             checkTransparency(p, out);
             checkImage(c, p, out);
+            checkPlaceholder(c, p, out);
         }
         if (owner)
             aboutSkin(out, from, *owner);

@@ -8,6 +8,7 @@
 #include "tests/packager/pngfixture.h"
 #include "tests/support/encodedimage.h"
 #include "tests/support/workdir.h"
+#include "tests/support/zipcontents.h"
 
 #include <QImage>
 #include <QtEndian>
@@ -332,7 +333,7 @@ private slots:
     void gameNumbers();
     void findingsNameTheirSkin();
     void unknownMethodOnly();
-    void packagedSkinIsClean();
+    void packagedSkin();
     void unreadableArchive();
     void pixelData_data();
     void pixelData();
@@ -1096,8 +1097,16 @@ void TestSkinArchiveCheck::unknownMethodOnly()
                           "note 39 README.txt"}));
 }
 
-// Everything the packager writes, read back from the file: no finding.
-void TestSkinArchiveCheck::packagedSkinIsClean()
+QList<ZipContents::Entry> zipEntries(const QString& path)
+{
+    QList<ZipContents::Entry> entries;
+    QString error;
+    ZipContents::read(path, &entries, &error);
+    return entries;
+}
+
+// Everything the packager writes, read back from the file.
+void TestSkinArchiveCheck::packagedSkin()
 {
     WorkDir dir;
     QVERIFY(WorkDir::writePng("faces/MUGSHOT1.png", 32, 32));
@@ -1122,13 +1131,32 @@ void TestSkinArchiveCheck::packagedSkinIsClean()
     const QString destination = dir.filePath("steelfox-skin.pk3");
     const SkinPackager::Result result = SkinPackager::package(input, destination);
     QVERIFY2(result.ok, qPrintable(result.error));
-    // Only the sounds the form leaves to the game: lump names the archive
-    // does not hold.
+    // Only the sounds the form leaves to the game, lump names the archive
+    // does not hold, and the placeholders the form filled in: a note for
+    // each, naming it, all but the one picture picked.
     const QList<Finding> findings = SkinArchiveCheck::runFile(destination);
-    QCOMPARE(rendered(findings), QStringList{"note 30 SNDINFO.txt"});
-    QVERIFY2(
-        findings.first().problem.contains("LAND, MM6LAND, CRITIHIT, MEGADEAT, CRITDIE, dsnone"),
-        qPrintable(details(findings)));
+    QStringList sprites, noted;
+    for (const QString& name : ZipContents::names(zipEntries(destination)))
+        if (name.startsWith("sprites/") && name.endsWith(".png"))
+            sprites << name;
+    const QRegularExpression placeholder("^The picture is the placeholder sprite "
+                                         "BLS([7C])([A-H])[1-8] of Morvadel, pixel for pixel\\.$");
+    for (const Finding& f : findings) {
+        if (f.rule == 30) {
+            QVERIFY2(f.problem.contains("LAND, MM6LAND, CRITIHIT, MEGADEAT, CRITDIE, dsnone"),
+                     qPrintable(f.problem));
+            continue;
+        }
+        const QRegularExpressionMatch match = placeholder.match(f.problem);
+        QVERIFY2(match.hasMatch() && f.severity == Finding::Severity::Note,
+                 qPrintable(details({f})));
+        // Standing or crouching, and the frame, as the lump name says.
+        const QString lump = f.entry.mid(f.entry.lastIndexOf('/') + 1);
+        QCOMPARE(match.captured(1), QString(lump.startsWith("STFC") ? "C" : "7"));
+        QCOMPARE(match.captured(2), lump.mid(4, 1));
+        noted << f.entry;
+    }
+    QCOMPARE(noted.size(), sprites.size() - 1);
 }
 
 void TestSkinArchiveCheck::unreadableArchive()

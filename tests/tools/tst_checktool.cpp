@@ -7,6 +7,7 @@
 #include "tests/support/zipcontents.h"
 #include "tests/support/zipedit.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,8 +41,8 @@ namespace {
 
 const QString tool = QStringLiteral(MORVADEL_CHECK);
 
-// A skin with a sound of its own in every category, so that it names no
-// sound of the game's.
+// A skin of pictures and sounds of its own in every slot, so that it holds
+// no placeholder and names no sound of the game's.
 bool package(const QString& path, const QString& displayName, const QString& spriteName)
 {
     SkinInput input;
@@ -49,11 +50,20 @@ bool package(const QString& path, const QString& displayName, const QString& spr
     input.spriteName = spriteName;
     input.className = "Megaman";
     input.frames = QStringList{"A", "B"};
-    const QString sound = QFileInfo(path).absolutePath() + "/step.wav";
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString sound = folder + "/step.wav", picture = folder + "/figure.png";
     if (!QFile::exists(sound) && !WorkDir::writeFile(sound, "RIFF\x24\0\0\0WAVEfmt "))
+        return false;
+    QImage figure(24, 40, QImage::Format_RGBA8888);
+    figure.fill(QColor(40, 90, 200));
+    for (int y = 0; y < 10; ++y)
+        figure.setPixel(0, y, 0);  // a transparent corner
+    if (!figure.save(picture))
         return false;
     for (QStringList& category : input.sounds)
         category << sound;
+    for (auto& gridEntry : input.grid)
+        gridEntry = {picture, picture};
     return SkinPackager::package(input, path).ok;
 }
 

@@ -3,6 +3,31 @@
 #include "archive/gamefiles.h"
 
 #include "archive/doomnames.h"
+#include "skin/regularfile.h"
+
+#include <QDir>
+
+std::optional<GameFiles::Installed> GameFiles::findInstalledDoom(const QStringList& folders)
+{
+    static const QList<QPair<const char*, const char*>> iwads{
+        {"doom2.wad", "Doom II"},
+        {"doom.wad", "The Ultimate Doom"},
+        {"plutonia.wad", "Final Doom: The Plutonia Experiment"},
+        {"tnt.wad", "Final Doom: TNT: Evilution"},
+        {"freedoom2.wad", "Freedoom: Phase 2"},
+        {"freedoom1.wad", "Freedoom: Phase 1"},
+        {"doom1.wad", "Doom (shareware)"},
+        {"freedm.wad", "FreeDM"},
+    };
+    for (const auto& iwad : iwads)
+        for (const QString& folder : folders) {
+            const QString path = QDir(folder).filePath(QLatin1String(iwad.first));
+            if (regularfile::check(path))
+                return Installed{path,
+                                 QStringLiteral("%1 (%2)").arg(QLatin1String(iwad.second), path)};
+        }
+    return std::nullopt;
+}
 
 GameFiles GameFiles::doom()
 {

@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -28,6 +29,19 @@ public:
     // The lumps of a WAD file: every name is known, there or not. Nothing,
     // with *error "Cannot open '<path>': <reason>", when it does not open.
     static std::optional<GameFiles> fromWad(const QString& path, QString* error);
+
+    // A Doom IWAD installed where Debian's game-data packages put them,
+    // the first found of: doom2.wad, doom.wad, plutonia.wad, tnt.wad (game-
+    // data-packager), freedoom2.wad, freedoom1.wad (freedoom), doom1.wad
+    // (doom-wad-shareware), freedm.wad. `title` names the game for the
+    // user: "Freedoom: Phase 2 (/usr/share/games/doom/freedoom2.wad)".
+    struct Installed {
+        QString path;
+        QString title;
+    };
+    static std::optional<Installed>
+    findInstalledDoom(const QStringList& folders = {QStringLiteral("/usr/share/games/doom"),
+                                                    QStringLiteral("/usr/local/share/games/doom")});
 
     Answer holds(const QString& name, Use use) const;
     // Whether anything is known of the game's files.

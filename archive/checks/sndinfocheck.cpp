@@ -28,6 +28,14 @@ bool isGlobalSoundName(const QString& name)
     return slash > 0 && folders.contains(name.left(slash).toLower());
 }
 
+// Whether a logical sound name the archive does not define may be one the
+// game's own sound definitions make: a player sound, or a name in one of the
+// game's folders of sounds.
+bool mayBeTheGames(const QString& name)
+{
+    return name.startsWith(QLatin1Char('*')) || isGlobalSoundName(name);
+}
+
 // Rules 31 and 44: the reading's problems.
 void checkProblems(const CheckContext& c, const CheckContext::SndInfoSource& s, QList<Finding>* out)
 {
@@ -85,7 +93,7 @@ void checkRandoms(const CheckContext& c, const CheckContext::SndInfoSource& s,
                     + QStringLiteral("; it plays silence."));
         for (const QString& member : r.members)
             if (!logical.contains(member.toLower()))
-                add(out, entry, Severity::Damaged, 45,
+                add(out, entry, mayBeTheGames(member) ? Severity::Note : Severity::Damaged, 45,
                     QStringLiteral("Line %1: The random sound %2 names %3, which the archive "
                                    "does not define.")
                         .arg(r.line)
@@ -119,7 +127,7 @@ void checkPlayerSounds(const CheckContext& c, const CheckContext::SndInfoSource&
         if (p.command == QLatin1String("playersound"))
             SoundReference::check(c, entry, p.line, p.sound, p.target, out, gameNames);
         else if (p.command == QLatin1String("playeralias") && !logical.contains(p.target.toLower()))
-            add(out, entry, Severity::Damaged, 45,
+            add(out, entry, mayBeTheGames(p.target) ? Severity::Note : Severity::Damaged, 45,
                 QStringLiteral("Line %1: The player sound %2 is an alias of %3, which the "
                                "archive does not define.")
                     .arg(p.line)

@@ -404,7 +404,9 @@ void TestSkinArchiveCheck::archiveRules_data()
 
     // Rules 14 to 19.
     row("14 sound named after the sprite", [](Files& f) { f["sounds/bls7ouch.wav"] = {wave}; },
-        {"damaged 14 sounds/bls7ouch.wav"});
+        {"note 14 sounds/bls7ouch.wav"});
+    row("14 frame that is no picture", [](Files& f) { f["graphics/BLS7C0.wav"] = {wave}; },
+        {"damaged 14 graphics/BLS7C0.wav"});
     row("14 text file named after the sprite", [](Files& f) {
         f["SKININFO.txt"] = {skinInfo().replace("BLS7", "READ")};
         for (const QString& name : f.keys())

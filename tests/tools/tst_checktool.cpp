@@ -80,7 +80,7 @@ void TestCheckTool::initTestCase()
     QVERIFY(package(fatal, "Fatal", "BLS7"));
     QVERIFY(zipedit::remove(fatal, "sprites/standing/BLS7B6B4.png"));
     QVERIFY(package(damaged, "Damaged", "BLS7"));
-    QVERIFY(zipedit::put(damaged, "sounds/bls7step.wav", "RIFF\0\0\0\0WAVE"));
+    QVERIFY(zipedit::put(damaged, "graphics/BLS7C0.wav", "RIFF\0\0\0\0WAVE"));
     QVERIFY(package(noted, "Noted", "BLS7"));
     QVERIFY(zipedit::put(noted, "extras/notes.txt", "kept by hand"));
     // Three skins in one SKININFO, as mods ship them: the packaged one,
@@ -187,11 +187,11 @@ void TestCheckTool::exitStatuses_data()
                               "picture for rotation 4, 6. — in the game: \"R_InstallSprite: "
                               "Sprite BLS7 frame B is missing rotations\"; the game stops.";
     QTest::newRow("damaged") << "damaged" << 2
-                             << "skin \"Damaged\" (SKININFO.txt line 1): sounds/bls7step.wav: "
+                             << "skin \"Damaged\" (SKININFO.txt line 1): graphics/BLS7C0.wav: "
                                 "damaged: The name starts with the sprite "
                                 "name BLS7, but the file is no picture. — in the game: \"Invalid "
-                                "data encountered for texture damaged-skin.pk3:sounds/"
-                                "bls7step.wav\"; the file is not used as a frame.";
+                                "data encountered for texture damaged-skin.pk3:graphics/"
+                                "bls7c0.wav\"; the file is not used as a frame.";
     QTest::newRow("note only") << "noted" << 0
                                << "extras/notes.txt: note: The folder extras/ is none of the "
                                   "game's namespaces. — in the game: The file gets no short name: "

@@ -24,7 +24,12 @@ std::optional<GamePicture> GamePicture::read(const QByteArray& bytes, QString* r
         picture.doom_ = DoomPicture::decode(bytes, reason);
         if (!picture.doom_)
             return std::nullopt;
+        // A grAb chunk cannot hold -32768: the game reads it as 0, which
+        // would bring a picture drawn far out of sight back to the player.
+        // The nearest value it takes stands in for it.
         picture.offset_ = picture.doom_->offset();
+        picture.offset_->x = qMax(picture.offset_->x, -GrabChunk::limit);
+        picture.offset_->y = qMax(picture.offset_->y, -GrabChunk::limit);
         return picture;
     case ImageFormat::Kind::Dds:
     case ImageFormat::Kind::Pcx:

@@ -26,8 +26,9 @@ public:
 
     Format format() const { return format_; }
     // The offsets the file carries: a PNG's grAb chunk (as the game reads
-    // it), a Doom-format picture's header. None for a PNG without grAb and
-    // for a JPEG: the game draws those at (0, 0).
+    // it), a Doom-format picture's header (-32768, which no grAb chunk can
+    // hold, as -32767). None for a PNG without grAb and for a JPEG: the game
+    // draws those at (0, 0).
     std::optional<SpriteOffset> offset() const { return offset_; }
     const std::optional<DoomPicture>& doomPicture() const { return doom_; }
 

@@ -179,6 +179,12 @@ void TestGamePicture::postsDrawAsTheGameDrawsThem_data()
     // from byte 9 on the column table.
     QTest::newRow("a column starting inside the header")
         << inHeader << QSize(2, 1) << QStringList{};
+    // The game takes a column right after the table even where the data
+    // ends there: nothing is drawn in it.
+    QTest::newRow("data ending with the column table")
+        << doomfixture::le16(2) + doomfixture::le16(2) + doomfixture::le16(0x366)
+               + doomfixture::le16(0) + doomfixture::le32(16) + doomfixture::le32(0)
+        << QSize(2, 2) << QStringList{};
     QTest::newRow("2048 by 2048 is the largest")
         << doomfixture::picture(2048, 2048, 0, 0, QVector<Column>(2048, Column{{5, "\x01"}}))
         << QSize(2048, 2048) << [] {
@@ -296,6 +302,10 @@ void TestGamePicture::toldByContent_data()
                           << QSize(5, 7) << "";
     QTest::newRow("Doom-format picture")
         << knownPicture() << int(GamePicture::Format::Doom) << "-2,30" << QSize(3, 4) << "";
+    // No grAb chunk holds -32768 (the game reads it as 0): the nearest.
+    QTest::newRow("Doom-format picture at -32768")
+        << doomfixture::picture(1, 1, -32768, 5, {{{0, "\x01"}}}) << int(GamePicture::Format::Doom)
+        << "-32767,5" << QSize(1, 1) << "";
     QTest::newRow("PNG whose data is cut off")
         << png.left(png.size() / 2) << int(GamePicture::Format::Png) << "none" << QSize(0, 0) << "";
     const QString otherFormat = QStringLiteral("it is a picture in a format this program does "

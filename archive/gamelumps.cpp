@@ -2,6 +2,8 @@
 // Builds the game's lump list of a skin archive.
 #include "archive/gamelumps.h"
 
+#include "skin/skinproject.h"
+
 #include <algorithm>
 
 bool GameLumps::methodSupported(int method)
@@ -23,8 +25,7 @@ bool GameLumps::isNamespace(const QString& topFolder)
 
 QString GameLumps::shortNameOf(const QString& fileName)
 {
-    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
-    return (dot < 0 ? fileName : fileName.left(dot)).toUpper().left(8);
+    return skinproject::lumpNameOf(fileName);
 }
 
 GameLumps::GameLumps(const ArchiveContents& contents) : contents_(contents)

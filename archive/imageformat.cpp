@@ -40,16 +40,28 @@ bool isTga(const QByteArray& d)
 
 bool ImageFormat::doomPatchSize(const QByteArray& d, int* width, int* height)
 {
+    // The game's test: at least 13 bytes, a size of 1 to 2048 each way, one
+    // column starting right after the column table (even where the data
+    // ends there) and none other at or past the end. A column may start
+    // inside the header; the game then reads its posts from there. Where
+    // the game reads a table that runs past the end of the lump, this
+    // refuses instead.
     if (d.size() < 13)
         return false;
     const int w = le16(d, 0), h = le16(d, 2);
     if (w <= 0 || h <= 0 || w > 2048 || h > 2048 || 8 + 4 * qint64(w) > d.size())
         return false;
+    const quint32 tableEnd = quint32(8 + 4 * w);
+    bool columnAtTableEnd = false;
     for (int x = 0; x < w; ++x) {
         const quint32 column = le32(d, 8 + 4 * x);
-        if (column < quint32(8 + 4 * w) || column >= quint32(d.size()))
+        if (column == tableEnd)
+            columnAtTableEnd = true;
+        else if (column >= quint32(d.size()))
             return false;
     }
+    if (!columnAtTableEnd)
+        return false;
     *width = w;
     *height = h;
     return true;

@@ -5,7 +5,8 @@
 
 #include "editor/anglerules.h"
 
-#include "skin/grabchunk.h"
+#include "archive/gamepicture.h"
+#include "archive/imageformat.h"
 #include "skin/messagetext.h"
 #include "skin/offsetrule.h"
 #include "skin/skinproject.h"
@@ -24,7 +25,7 @@
 const QString SpriteImport::notInNaming = QStringLiteral("name not in the engine's sprite naming");
 const QString SpriteImport::neitherPosture =
     QStringLiteral("name matches neither the sprite name nor the crouching sprite name");
-const QString SpriteImport::notPng = QStringLiteral("not a PNG image");
+const QString SpriteImport::notPicture = QStringLiteral("not a PNG, JPEG or Doom-format picture");
 const QString SpriteImport::doesNotDecode = QStringLiteral("does not decode");
 const QString SpriteImport::slotTaken = QStringLiteral("another file fills the same slots");
 const QString SpriteImport::drawnMirrored =
@@ -32,22 +33,22 @@ const QString SpriteImport::drawnMirrored =
 
 namespace {
 
-const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
-
 struct Candidate {
     QString path;
     SpriteLumpName name;
     int posture = 0;
+    std::optional<GamePicture> picture;
     QImage image;
     std::optional<SpriteOffset> fileOffset;
     bool used = false;
 };
 
-QString flippedPath(const QString& scratch, int* next)
+// A file of the scratch folder that no other file has taken.
+QString scratchPath(const QString& scratch, const QString& kind, int* next)
 {
     QString path;
     do {
-        path = QStringLiteral("%1/import_flipped_%2.png").arg(scratch).arg((*next)++);
+        path = QStringLiteral("%1/import_%2_%3.png").arg(scratch, kind).arg((*next)++);
     } while (QFileInfo::exists(path));
     return path;
 }
@@ -75,7 +76,7 @@ QString SpriteImport::otherSpriteName(const Request& request)
     // The most common name among the files that match neither of the form's.
     QMap<QString, int> counts;
     for (const QString& path : request.paths) {
-        const std::optional<SpriteLumpName> name = SpriteLumpName::parse(skinproject::stemOf(path));
+        const std::optional<SpriteLumpName> name = SpriteLumpName::ofFile(path);
         if (!name || request.spriteName.isEmpty()
             || name->sprite.compare(request.spriteName, Qt::CaseInsensitive) == 0
             || (!request.crouchSpriteName.isEmpty()
@@ -95,7 +96,7 @@ SpriteImport::Result SpriteImport::run(const Request& request)
     Result result;
     QList<Candidate> named;
     for (const QString& path : request.paths) {
-        const std::optional<SpriteLumpName> name = SpriteLumpName::parse(skinproject::stemOf(path));
+        const std::optional<SpriteLumpName> name = SpriteLumpName::ofFile(path);
         if (!name)
             result.leftOut.append({path, notInNaming});
         else {
@@ -145,17 +146,22 @@ SpriteImport::Result SpriteImport::run(const Request& request)
             result.leftOut.append({c.path, file.errorString()});
             continue;
         }
+        // By content, as the game tells pictures: any name or extension.
         const QByteArray bytes = file.readAll();
-        if (!bytes.startsWith(pngSignature)) {
-            result.leftOut.append({c.path, notPng});
+        c.picture = GamePicture::read(bytes);
+        if (!c.picture) {
+            result.leftOut.append({c.path, ImageFormat::of(bytes) == ImageFormat::Kind::DoomPatch
+                                               ? doesNotDecode
+                                               : notPicture});
             continue;
         }
-        c.image = QImage::fromData(bytes, "PNG");
+        // Drawn with Doom's palette: a file brings none of its own.
+        c.image = c.picture->image(GamePalette::doom());
         if (c.image.isNull()) {
             result.leftOut.append({c.path, doesNotDecode});
             continue;
         }
-        c.fileOffset = GrabChunk::read(bytes);
+        c.fileOffset = c.picture->offset();
         readable.append(c);
     }
 
@@ -172,8 +178,12 @@ SpriteImport::Result SpriteImport::run(const Request& request)
         result.frameKinds = layout.frameKinds;
     }
     int nextFlipped = 0;
+    int nextPicture = 0;
     // One flipped copy per file and posture serves every slot that shows it.
     QMap<int, QString> flippedCopies;
+    // The grid holds PNG files: a JPEG or Doom-format picture is written
+    // as one, once, with its offsets in a grAb chunk.
+    QMap<int, QString> pngCopies;
     for (const SpriteLayout::Fill& fill : layout.fills) {
         Candidate& source = readable[fill.source];
         source.used = true;
@@ -181,11 +191,24 @@ SpriteImport::Result SpriteImport::run(const Request& request)
             offsetrule::effective(std::nullopt, source.fileOffset, source.image.size());
         Placement placement{
             {fill.key, source.posture}, source.path, source.fileOffset, source.path};
+        if (source.picture->format() != GamePicture::Format::Png) {
+            if (!pngCopies.contains(fill.source)) {
+                const QString path = scratchPath(request.scratchFolder, "picture", &nextPicture);
+                const QByteArray png = source.picture->png(GamePalette::doom());
+                QString reason = QStringLiteral("the image cannot be encoded");
+                if (png.isEmpty() || !wholefile::write(path, png, &reason)) {
+                    result.error = messagetext::cannotWrite(path, reason);
+                    return result;
+                }
+                pngCopies.insert(fill.source, path);
+            }
+            placement.path = pngCopies.value(fill.source);
+        }
         if (fill.flipped) {
             placement.flipped = true;
             // The engine draws this view mirrored, offsets and all.
             if (!flippedCopies.contains(fill.source)) {
-                const QString path = flippedPath(request.scratchFolder, &nextFlipped);
+                const QString path = scratchPath(request.scratchFolder, "flipped", &nextFlipped);
                 if (!writePng(source.image.mirrored(true, false), path, &result.error))
                     return result;
                 flippedCopies.insert(fill.source, path);

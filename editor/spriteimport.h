@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Sprite files brought in by their names: each file named in the engine's
-// sprite naming ("BLS7A1.png", "bls7a2a8.png") goes to the grid slots its
-// name means, the second pair of a name as a flipped copy. No widgets: the
-// window hands in the form's names and applies the result.
+// sprite naming, read as the game reads lump names ("BLS7A1.png",
+// "bls7a2a8.png", "BLS7B1.lmp", "BLS7C1"), goes to the grid slots its name
+// means, the second pair of a name as a flipped copy. Files are told by
+// content, as the game tells pictures: a PNG goes in as it is, a JPEG or
+// Doom-format picture (with Doom's palette) as a PNG copy in the scratch
+// folder, the Doom-format picture's offsets in its grAb chunk. No widgets:
+// the window hands in the form's names and applies the result.
 #pragma once
 
 #include "editor/offsetedits.h"
@@ -22,7 +26,7 @@ public:
         QStringList paths;
         QString spriteName;        // the form's sprite name
         QString crouchSpriteName;  // the form's crouching sprite name
-        QString scratchFolder;     // where flipped copies are written
+        QString scratchFolder;     // where flipped and PNG copies are written
         // Files named neither like the form's sprite nor its crouching
         // sprite (otherSpriteName()): left out, their name taken as the
         // sprite name, or imported as standing ones under the form's name.
@@ -30,9 +34,9 @@ public:
     };
     struct Placement {
         GridSlot slot;
-        QString path;
-        // Set for a file with a grAb chunk and for every flipped copy; none
-        // means bottom centre.
+        QString path;  // the source itself when it is a PNG file, else a copy
+        // Set for a file with a grAb chunk, a Doom-format picture and every
+        // flipped copy; none means bottom centre.
         std::optional<SpriteOffset> offset;
         QString source;        // the file imported, also for a flipped copy
         bool flipped = false;  // path is the source's mirror image
@@ -42,7 +46,7 @@ public:
         QString reason;
     };
     struct Result {
-        QString error;       // a flipped copy could not be written: nothing applies
+        QString error;       // a copy could not be written: nothing applies
         QString spriteName;  // the sprite name to put into the form; empty: keep
         QList<Placement> placements;
         QStringList frames;  // every frame the files fill, sorted
@@ -59,7 +63,7 @@ public:
     // Reasons a file is left out.
     static const QString notInNaming;     // "name not in the engine's sprite naming"
     static const QString neitherPosture;  // "name matches neither sprite name"
-    static const QString notPng;          // "not a PNG image"
+    static const QString notPicture;      // "not a PNG, JPEG or Doom-format picture"
     static const QString doesNotDecode;   // "does not decode"
     static const QString slotTaken;       // "another file fills the same slots"
     static const QString drawnMirrored;   // a pair's mirror draws the same view

@@ -2,13 +2,16 @@
 // Writes the seed corpora of the fuzz targets into the folder given (fuzz/seeds
 // of the repository): small PNGs of every flavour the reader meets, grAb
 // chunks before and after IDAT, damaged files, and little sheets in the
-// fuzz_segmentation input form. The seeds are kept in the repository; this
+// fuzz_segmentation input form, Doom-format pictures and WAD files built by
+// the tests' fixtures. The seeds are kept in the repository; this
 // program is their recipe, run by hand when a seed is added:
 //
 //   build-fuzz/fuzz/fuzz_makeseeds fuzz/seeds
 //
 // Files are written with libpng so that each flavour is exactly the one
 // named; chunk-level damage is spliced into its output by hand.
+
+#include "tests/support/doomfixture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -317,6 +320,60 @@ int main(int argc, char** argv)
                offsetInput(100, -100, 4, QByteArray("\0\3\3abc\1\0\0\0\1\0\0\0\2\4", 16)));
     ok &= save(offsets, "script-2.bin",
                offsetInput(0, 0, 4 | 1, QByteArray("\x0a\2xy\5\7\x10\1zzzz\0", 13), 30));
+
+    // Doom-format pictures: posts with gaps and an empty column, a tall one,
+    // a post cut at the bottom, columns sharing data or starting inside the
+    // header, every palette index, and posts running past the data.
+    using doomfixture::Column;
+    const QString doom = root + QStringLiteral("/doompicture");
+    const QByteArray known = doomfixture::picture(
+        3, 4, -2, 30, {{{0, "\x01\x02"}, {3, "\x03"}}, {}, {{1, "\xc8\xc9\xca"}}});
+    ok &= save(doom, "posts.lmp", known);
+    ok &= save(doom, "tall.lmp",
+               doomfixture::picture(1, 300, 0, 0, {{{200, "\x07"}, {50, "\x08"}, {40, "\x09"}}}));
+    ok &= save(doom, "cut-at-bottom.lmp",
+               doomfixture::picture(2, 3, 5, -5, {{{1, "\x05\x06\x07\x08"}}, {{0, ""}}}));
+    QByteArray shared = doomfixture::picture(2, 2, 0, 0, {{{0, "\x03\x04"}}, {}});
+    shared.replace(12, 4, doomfixture::le32(16));
+    ok &= save(doom, "shared-column.lmp", shared);
+    QByteArray inHeader = doomfixture::picture(2, 1, 0x0102, 0x0903, {{}, {}});
+    inHeader.replace(12, 4, doomfixture::le32(4));
+    ok &= save(doom, "column-in-header.lmp", inHeader);
+    QVector<Column> every;
+    for (int i = 0; i < 256; ++i)
+        every << Column{{0, QByteArray(1, char(i))}};
+    ok &= save(doom, "every-index.lmp", doomfixture::picture(256, 2, 3, 4, every));
+    ok &= save(doom, "post-past-end.lmp",
+               doomfixture::picture(2, 8, 0, 0, {{}, {{0, "\x01\x02\x03\x04\x05"}}}).chopped(4));
+    ok &= save(doom, "no-end-marker.lmp", known.chopped(1));
+
+    // WAD files: a skin as collections ship it, markers of every spelling
+    // and their odd cases, a lump outside the file, an empty IWAD.
+    const QString wads = root + QStringLiteral("/wadfile");
+    ok &= save(wads, "skin.wad",
+               doomfixture::wad({{"S_SKIN", "name = Dog\nsprite = DGUN\n"},
+                                 {"S_START", ""},
+                                 {"DGUNA1", known},
+                                 {"dgunb1", shared},
+                                 {"S_END", ""},
+                                 {"DSDGPAIN", QByteArray("\x03\x00\x11\x2b\x08\x00\x00\x00", 8)},
+                                 {"PLAYPAL", QByteArray(768, '\x20')}}));
+    ok &= save(wads, "markers.wad",
+               doomfixture::wad({{"SS_START", ""},
+                                 {"TINY", "1234567"},
+                                 {"PLAYA1", known},
+                                 {"S_END", ""},
+                                 {"S_END", ""},
+                                 {"FF_START", ""},
+                                 {"FLOOR", QByteArray(64, '\x10')},
+                                 {"F_END", ""},
+                                 {"S_START", ""},
+                                 {"OPEN", known}},
+                                "IWAD"));
+    QByteArray outside = doomfixture::wad({{"A", "abcdefgh"}, {"B", "ijkl"}});
+    outside.replace(outside.size() - 16 + 4, 4, doomfixture::le32(4000));
+    ok &= save(wads, "lump-outside.wad", outside);
+    ok &= save(wads, "empty.wad", doomfixture::wad({}, "IWAD"));
 
     // Little sheets for the segmentation: 0 background, 1 transparent,
     // 2 marker colour, 3 transparent in the background's colour, 4 opaque,

@@ -2,9 +2,9 @@
 // Opening a skin archive as a project; see archiveimport.h.
 #include "project/archiveimport.h"
 
-#include "skin/grabchunk.h"
 #include "skin/offsetrule.h"
 
+#include "archive/gamepicture.h"
 #include "archive/skinarchivefile.h"
 #include "archive/skininforeader.h"
 #include "archive/sndinforeader.h"
@@ -37,12 +37,10 @@ namespace {
 using Entry = SkinArchiveFile::Entry;
 
 // The game's short name of an entry: its file name without the last
-// suffix, upper case.
+// suffix, upper case, cut to eight characters.
 QString shortName(const QString& entryName)
 {
-    const QString file = entryName.section(QLatin1Char('/'), -1);
-    const int dot = file.lastIndexOf(QLatin1Char('.'));
-    return (dot < 0 ? file : file.left(dot)).toUpper();
+    return skinproject::lumpNameOf(entryName);
 }
 
 QString topFolder(const QString& entryName)
@@ -355,15 +353,80 @@ private:
         return true;
     }
 
+    // The palette of the archive's Doom-format pictures: the game's lookup
+    // of PLAYPAL, the root's last by path, else Doom's own. Read when the
+    // first such picture is met.
+    bool palette(const GamePalette** palette)
+    {
+        if (!palette_) {
+            const File* playpal = nullptr;
+            for (const File& file : files_)
+                if (file.top.isEmpty() && file.shortName == QLatin1String("PLAYPAL")
+                    && (!playpal || file.entry.name.toLower() > playpal->entry.name.toLower()))
+                    playpal = &file;
+            QByteArray lump;
+            if (playpal && !read(playpal->entry, &lump))
+                return false;
+            palette_ = GamePalette::fromLump(lump);
+            if (!palette_)
+                palette_ = GamePalette::doom();
+        }
+        *palette = &*palette_;
+        return true;
+    }
+
+    // An entry of a sprite's name as the game reads it: by content, a PNG
+    // as it is, a JPEG or Doom-format picture as a PNG file of what the
+    // game draws with its offsets. False only for an error that stops the
+    // import; *bytes empty for an entry the game takes for no picture.
+    bool pictureBytes(const Entry& entry, QByteArray* bytes, std::optional<SpriteOffset>* offset)
+    {
+        QString reason;
+        const std::optional<GamePicture> picture = GamePicture::read(*bytes, &reason);
+        if (!picture) {
+            r_.leftOut << QStringLiteral("%1: %2").arg(entry.name, reason);
+            bytes->clear();
+            return true;
+        }
+        *offset = picture->offset();
+        if (picture->format() == GamePicture::Format::Png)
+            return true;
+        const GamePalette* colours = nullptr;
+        if (!palette(&colours))
+            return false;
+        *bytes = picture->png(*colours);
+        if (bytes->isEmpty())
+            r_.leftOut << QStringLiteral("%1: %2").arg(entry.name, messagetext::damagedImageData());
+        return true;
+    }
+
+    // Where a picture's PNG file goes in the scratch folder: under the
+    // entry's own name, ending in .png, and no other file's place.
+    QString picturePath(const Entry& entry) const
+    {
+        QString name = entry.name;
+        if (!name.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+            name += QLatin1String(".png");
+        const QString path = scratch_ + QLatin1Char('/') + name;
+        if (!queued_.contains(path))
+            return path;
+        return QStringLiteral("%1/%2-%3.png").arg(scratch_, name.chopped(4)).arg(entry.index);
+    }
+
     bool readSprites()
     {
         SkinInput& in = r_.input;
-        QList<const Entry*> entries[2];
-        QList<SpriteLumpName> names[2];
+        // Every entry of the sprite's name counts, in the game's order of
+        // paths: sprites/, the root, graphics/ and sounds/ alike, whatever
+        // its extension; its content decides whether it is a picture.
+        struct Named {
+            QString path;  // lower case
+            const Entry* entry;
+            SpriteLumpName name;
+            int posture;
+        };
+        QVector<Named> named;
         for (const File& file : files_) {
-            if (file.top != QLatin1String("sprites"))
-                continue;
-            const Entry& entry = file.entry;
             const std::optional<SpriteLumpName> name = SpriteLumpName::parse(file.shortName);
             int posture = -1;
             if (name && name->sprite == in.spriteName.toUpper())
@@ -371,43 +434,72 @@ private:
             else if (name && !in.crouchSpriteName.isEmpty()
                      && name->sprite == in.crouchSpriteName.toUpper())
                 posture = 1;
-            if (posture < 0 || !entry.name.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+            if (posture < 0)
                 continue;  // left out at the end
-            used_.insert(entry.index);
-            entries[posture] << &entry;
-            names[posture] << *name;
+            used_.insert(file.entry.index);
+            named.append({file.entry.name.toLower(), &file.entry, *name, posture});
         }
+        std::stable_sort(named.begin(), named.end(),
+                         [](const Named& a, const Named& b) { return a.path < b.path; });
+        QList<const Entry*> candidates[2];
+        QList<SpriteLumpName> candidateNames[2];
+        for (const Named& n : qAsConst(named)) {
+            candidates[n.posture] << n.entry;
+            candidateNames[n.posture] << n.name;
+        }
+        bool standing = false;
         for (int posture = 0; posture < 2; ++posture) {
-            if (names[posture].isEmpty())
+            // Read in the archive's order: libzip reading a large archive
+            // from its file then never seeks back.
+            const int candidateCount = candidates[posture].size();
+            QVector<int> order(candidateCount);
+            for (int i = 0; i < candidateCount; ++i)
+                order[i] = i;
+            std::sort(order.begin(), order.end(), [&](int a, int b) {
+                return candidates[posture].at(a)->index < candidates[posture].at(b)->index;
+            });
+            QVector<QString> candidatePaths(candidateCount);
+            QVector<QByteArray> candidateBytes(candidateCount);
+            QVector<std::optional<SpriteOffset>> candidateOffsets(candidateCount);
+            for (const int source : order) {
+                const Entry& entry = *candidates[posture].at(source);
+                QByteArray& bytes = candidateBytes[source];
+                if (!read(entry, &bytes) || !pictureBytes(entry, &bytes, &candidateOffsets[source]))
+                    return false;
+                if (bytes.isEmpty())
+                    continue;
+                candidatePaths[source] = picturePath(entry);
+                if (!writeFile(candidatePaths[source], bytes))
+                    return false;
+            }
+            // The pictures among them, in path order.
+            QList<const Entry*> entries;
+            QList<SpriteLumpName> names;
+            QVector<QString> paths;
+            QVector<QByteArray> bytes;
+            QVector<std::optional<SpriteOffset>> offsets;
+            for (int i = 0; i < candidateCount; ++i) {
+                if (candidatePaths[i].isEmpty())
+                    continue;
+                entries << candidates[posture].at(i);
+                names << candidateNames[posture].at(i);
+                paths << candidatePaths[i];
+                bytes << candidateBytes[i];
+                offsets << candidateOffsets[i];
+            }
+            if (names.isEmpty())
                 continue;
-            const SpriteLayout layout = SpriteLayout::of(names[posture]);
-            if (posture == 0 || names[0].isEmpty()) {
+            const SpriteLayout layout = SpriteLayout::of(names);
+            if (posture == 0 || !standing) {
                 in.rotationMode = layout.rotationMode;
                 in.invert = layout.invert;
                 in.frameKinds = layout.frameKinds;
                 in.frames = layout.frames;
             }
-            // Read in the archive's order: libzip reading a large archive
-            // from its file then never seeks back.
-            const int count = entries[posture].size();
-            QVector<int> order(count);
-            for (int i = 0; i < count; ++i)
-                order[i] = i;
-            std::sort(order.begin(), order.end(), [&](int a, int b) {
-                return entries[posture].at(a)->index < entries[posture].at(b)->index;
-            });
-            QVector<QString> paths(count);
-            QVector<QByteArray> bytes(count);
-            QVector<std::optional<SpriteOffset>> offsets(count);
-            QVector<QString> flippedPaths(count);
-            for (const int source : order) {
-                const Entry& entry = *entries[posture].at(source);
-                if (!read(entry, &bytes[source]) || !extract(entry, bytes[source], &paths[source]))
-                    return false;
-                offsets[source] = GrabChunk::read(bytes[source]);
-            }
+            standing = standing || posture == 0;
+            QVector<QString> flippedPaths(names.size());
             for (const SpriteLayout::Fill& fill : layout.fills) {
-                const Entry& entry = *entries[posture].at(fill.source);
+                const Entry& entry = *entries.at(fill.source);
                 QString path = paths[fill.source];
                 std::optional<SpriteOffset> offset = offsets[fill.source];
                 if (fill.flipped) {
@@ -619,8 +711,9 @@ private:
     QHash<QString, QString> extracted_;  // entry name -> its scratch copy
     QSet<QString> queued_;               // scratch files written or on their way
     ScratchWriter writer_;
-    qint64 limit_;         // of unpacked_
-    qint64 unpacked_ = 0;  // bytes read for the scratch folder so far
+    std::optional<GamePalette> palette_;  // once read
+    qint64 limit_;                        // of unpacked_
+    qint64 unpacked_ = 0;                 // bytes read for the scratch folder so far
 };
 
 }  // namespace

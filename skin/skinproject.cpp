@@ -78,4 +78,9 @@ QString stemOf(const QString& path)
     return dot < 0 ? name : name.left(dot);
 }
 
+QString lumpNameOf(const QString& path)
+{
+    return stemOf(path).toUpper().left(8);
+}
+
 }  // namespace skinproject

@@ -48,5 +48,8 @@ const std::array<SoundCategory, soundCategoryCount>& soundCategories();
 // Path helpers as the file dialogs hand paths over: '/' separated.
 QString fileNameOf(const QString& path);  // after the last '/'
 QString stemOf(const QString& path);      // between the last '/' and the last '.'
+// The game's short name of a file: its stem in upper case, cut to eight
+// characters ("dguna1a8_old.png" is DGUNA1A8).
+QString lumpNameOf(const QString& path);
 
 }  // namespace skinproject

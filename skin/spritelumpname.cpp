@@ -42,6 +42,11 @@ std::optional<SpriteLumpName> SpriteLumpName::parse(const QString& stem)
     return parsed;
 }
 
+std::optional<SpriteLumpName> SpriteLumpName::ofFile(const QString& path)
+{
+    return parse(skinproject::lumpNameOf(path));
+}
+
 int SpriteLumpName::angleDigitOf(int rotation)
 {
     return (9 - rotation) % 8;

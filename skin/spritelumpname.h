@@ -24,6 +24,11 @@ struct SpriteLumpName {
     // The stem of a file name or lump ("bls7a1", "BLS7A2A8"), any letter
     // case. Nothing when it does not follow the naming.
     static std::optional<SpriteLumpName> parse(const QString& stem);
+    // A file or archive entry as the game names the lump it makes: its
+    // stem upper-cased and cut to eight characters (skinproject::
+    // lumpNameOf), so that "dguna1.png" is frame A, rotation 1, and
+    // "DGUNA2A8-old.png" is DGUNA2A8.
+    static std::optional<SpriteLumpName> ofFile(const QString& path);
 
     // The grid's angle digit that shows rotation 1..8: (9 - r) mod 8.
     static int angleDigitOf(int rotation);

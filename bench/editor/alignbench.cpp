@@ -8,7 +8,8 @@
 // The WAD's path may be given as the only argument.
 //   cmake --build <dir> --target bench_align && <dir>/bench/editor/bench_align
 
-#include "bench/editor/doomwad.h"
+#include "archive/doompicture.h"
+#include "archive/wadfile.h"
 #include "editor/offsetalign.h"
 #include "skin/offsetrule.h"
 #include "skin/spritelumpname.h"
@@ -56,13 +57,36 @@ int miss(const SpriteOffset& a, const SpriteOffset& b)
     return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
 }
 
+struct Sprite {
+    QString name;  // the lump's name, "TROOA2A8"
+    QImage image;  // transparent where no post covers it
+    SpriteOffset offset;
+};
+
+// The pictures between the WAD's sprite markers whose names start with
+// `prefix`, in directory order, drawn with the WAD's palette.
+QVector<Sprite> spritesOf(const WadFile& wad, const GamePalette& palette, const QString& prefix)
+{
+    QVector<Sprite> found;
+    for (const WadFile::Lump& lump : wad.lumps()) {
+        if (lump.space != WadFile::Space::Sprites || !lump.name.startsWith(prefix))
+            continue;
+        QByteArray bytes;
+        QString error;
+        std::optional<DoomPicture> picture;
+        if (wad.read(lump.index, &bytes, &error) && (picture = DoomPicture::decode(bytes)))
+            found << Sprite{lump.name, picture->image(palette), picture->offset()};
+    }
+    return found;
+}
+
 // The pictures of a set with their rotations; anchors are the first frame
 // (in the alphabet) seen from each rotation.
-QVector<AlignPicture> setOf(const QVector<DoomWad::Sprite>& sprites)
+QVector<AlignPicture> setOf(const QVector<Sprite>& sprites)
 {
     QVector<AlignPicture> set;
     QHash<int, QChar> firstFrame;
-    for (const DoomWad::Sprite& s : sprites) {
+    for (const Sprite& s : sprites) {
         const std::optional<SpriteLumpName> name = SpriteLumpName::parse(s.name);
         if (!name)
             continue;
@@ -162,13 +186,19 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                   : QStringLiteral("/usr/share/games/doom/freedoom2.wad");
+    WadFile wad;
+    QByteArray playpal;
     QString error;
-    const DoomWad wad = DoomWad::read(path, &error);
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "bench_align: cannot read %s: %s (Debian package freedoom)\n",
-                     qPrintable(path), qPrintable(error));
+    const int playpalLump = wad.open(path) ? wad.find("PLAYPAL", WadFile::Space::Global) : -1;
+    if (playpalLump < 0 || !wad.read(playpalLump, &playpal, &error)
+        || !GamePalette::fromLump(playpal)) {
+        std::fprintf(stderr, "bench_align: %s (Debian package freedoom)\n",
+                     qPrintable(!wad.errorString().isEmpty() ? wad.errorString()
+                                : !error.isEmpty()           ? error
+                                                   : QStringLiteral("no PLAYPAL in ") + path));
         return 1;
     }
+    const GamePalette palette = *GamePalette::fromLump(playpal);
 
     std::printf("Sprites within 1 px of the artist (x and y), anchors the first frame of each "
                 "rotation:\n");
@@ -176,7 +206,8 @@ int main(int argc, char** argv)
     Tally all;
     QVector<AlignPicture> troo;
     for (const char* prefix : {"PLAY", "POSS", "SPOS", "TROO", "SARG"}) {
-        const QVector<AlignPicture> set = setOf(wad.sprites(QString::fromLatin1(prefix)));
+        const QVector<AlignPicture> set =
+            setOf(spritesOf(wad, palette, QString::fromLatin1(prefix)));
         if (QByteArray(prefix) == "TROO")
             troo = set;
         const Tally t = score(set);

@@ -4,11 +4,15 @@
 // grAb offsets kept (and written back by "Process Skin"), and the command
 // through the window.
 #include "app/mainwindow.h"
+#include "archive/gamepalette.h"
+#include "archive/pngchunks.h"
 #include "editor/spriteimport.h"
 #include "skin/grabchunk.h"
 #include "skin/offsetrule.h"
+#include "skin/skinproject.h"
 #include "skin/spritelumpname.h"
 #include "tests/packager/pngfixture.h"
+#include "tests/support/doomfixture.h"
 #include "tests/support/processskinform.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/workdir.h"
@@ -32,6 +36,8 @@ private slots:
     void namesToSlots();
     void leftOut_data();
     void leftOut();
+    void picturesByContent_data();
+    void picturesByContent();
     void offsetsKeptAndMirrored();
     void flippedCopyIsTheMirrorImage();
     void throughTheWindow();
@@ -53,13 +59,38 @@ QString writeSprite(const QString& name, int index, const QByteArray& grab = QBy
     image.fill(qRgb(10 * index, 200, 0));
     image.setPixel(0, 0, qRgb(255, 255, 255));  // tells a flipped copy apart
     QDir().mkpath("in");
-    image.save(path);
+    image.save(path, "PNG");
     if (!grab.isEmpty()) {
         QByteArray bytes = WorkDir::readFile(path);
         bytes.insert(33, grab);
         WorkDir::writeFile(path, bytes);
     }
     return path;
+}
+
+// A Doom-format picture of its own size per file as writeSprite() makes
+// them: (4 + index) x 6, column 0 drawn whole with pixel (0, 0) of another
+// colour (it tells a flipped copy apart), the others from row 1 to 4 only.
+// Its offsets are (index - 4, 30 + index).
+QByteArray doomSprite(int index, QImage* drawn = nullptr)
+{
+    const int width = 4 + index;
+    QVector<doomfixture::Column> columns;
+    columns << doomfixture::Column{{0, QByteArray(1, char(4)) + QByteArray(5, char(16 + index))}};
+    for (int x = 1; x < width; ++x)
+        columns << doomfixture::Column{{1, QByteArray(4, char(32 + x + index))}};
+    if (drawn) {
+        const GamePalette& palette = GamePalette::doom();
+        *drawn = QImage(width, 6, QImage::Format_ARGB32);
+        drawn->fill(0);
+        drawn->setPixel(0, 0, palette.colour(4));
+        for (int y = 1; y < 6; ++y)
+            drawn->setPixel(0, y, palette.colour(16 + index));
+        for (int x = 1; x < width; ++x)
+            for (int y = 1; y < 5; ++y)
+                drawn->setPixel(x, y, palette.colour(32 + x + index));
+    }
+    return doomfixture::picture(width, 6, index - 4, 30 + index, columns);
 }
 
 // "A1/0=BLS7A8A2.png" or, flipped, "A7/0=~BLS7A8A2.png", sorted.
@@ -129,6 +160,14 @@ void TestSpriteImport::namesToSlots_data()
         << QStringList{"A0/0=bls7a1.png", "A1/0=bls7a8.png", "A2/0=bls7a7.png", "A3/0=bls7a6.png",
                        "A4/0=bls7a5.png", "A5/0=bls7a4.png", "A6/0=bls7a3.png", "A7/0=bls7a2.png"}
         << 8 << false << "A";
+    QTest::newRow("names cut to eight characters, as the game reads them")
+        << QStringList{"BLS7A1.png", "BLS7A8A2 copy.png", "BLS7A7A3.png", "BLS7A6A4.png",
+                       "BLS7A5.png"}
+        << "BLS7" << ""
+        << QStringList{"A0/0=BLS7A1.png", "A1/0=BLS7A8A2 copy.png", "A2/0=BLS7A7A3.png",
+                       "A3/0=BLS7A6A4.png", "A4/0=BLS7A5.png", "A5/0=~BLS7A6A4.png",
+                       "A6/0=~BLS7A7A3.png", "A7/0=~BLS7A8A2 copy.png"}
+        << 5 << false << "A";
     QTest::newRow("mixed case, form in lower case")
         << QStringList{"Bls7A0.PNG", "bLs7[0.png"} << "bls7" << ""
         << allAngles("A", "Bls7A0.PNG") + allAngles("[", "bLs7[0.png") << 1 << false << "A[";
@@ -181,18 +220,23 @@ void TestSpriteImport::leftOut_data()
     QTest::addColumn<QStringList>("reasons");  // per file, "" for a file placed
     const QString naming = SpriteImport::notInNaming;
     const QString neither = SpriteImport::neitherPosture;
+    // The game reads the first eight characters: "BLS7a1_b2" is BLS7A1_B.
     QTest::newRow("names outside the naming")
         << QStringList{"BLS7A0.png", "hello.png", "BLS7A.png", "BLS7A9.png", "BLS7A1A.png",
-                       "BLS7_A1.png", "BLS7a1b2c3.png", "BL7A1.png"}
+                       "BLS7_A1.png", "BLS7a1_b2.png", "BL7A1.png"}
         << "BLS7" << QStringList{"", naming, naming, naming, naming, naming, naming, naming};
     QTest::newRow("another sprite name")
         << QStringList{"BLS7A0.png", "PLAYA0.png", "BLSCA0.png"} << "BLS7"
         << QStringList{"", neither, neither};
     QTest::newRow("empty form, two names: neither")
         << QStringList{"PLAYA0.png", "PLYCA0.png"} << "" << QStringList{neither, neither};
-    QTest::newRow("not a PNG, cut off")
-        << QStringList{"BLS7A0.png", "text:BLS7B0.png", "cut:BLS7C0.png"} << "BLS7"
-        << QStringList{"", SpriteImport::notPng, SpriteImport::doesNotDecode};
+    QTest::newRow("not a picture, cut off")
+        << QStringList{"BLS7A0.png", "text:BLS7B0.png", "cut:BLS7C0.png", "text:BLS7D0.lmp",
+                       "doomcut:BLS7E0.lmp", "text:BLS7F0"}
+        << "BLS7"
+        << QStringList{"", SpriteImport::notPicture, SpriteImport::doesNotDecode,
+                       SpriteImport::notPicture, SpriteImport::doesNotDecode,
+                       SpriteImport::notPicture};
     QTest::newRow("same slot twice")
         << QStringList{"BLS7A1.png", "bls7a1.png"} << "BLS7"
         << QStringList{"", SpriteImport::slotTaken};
@@ -218,6 +262,12 @@ void TestSpriteImport::leftOut()
         } else if (files[i].startsWith("cut:")) {
             paths << "in/" + name;
             QVERIFY(WorkDir::writeDamagedPng(paths.last(), 30, 30, WorkDir::PngDamage::CutOff));
+        } else if (files[i].startsWith("doomcut:")) {
+            // Its one post runs past the end of the data.
+            paths << "in/" + name;
+            QVERIFY(WorkDir::writeFile(
+                paths.last(),
+                doomfixture::picture(1, 4, 0, 0, {{{0, "\x01\x02\x03"}}}).chopped(3)));
         } else {
             paths << writeSprite(name, i);
         }
@@ -237,6 +287,83 @@ void TestSpriteImport::leftOut()
     const QString summary = SpriteImport::summary(result, spriteName, QString());
     for (const SpriteImport::LeftOut& out : result.leftOut)
         QVERIFY2(summary.contains("'" + out.path + "': " + out.reason), qPrintable(summary));
+}
+
+void TestSpriteImport::picturesByContent_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("content");  // doom, png, grabbed (PNG with grAb), jpeg
+    QTest::addColumn<bool>("copied");      // into the scratch folder as a PNG
+    QTest::addColumn<int>("colourType");   // of the PNG the grid holds
+    QTest::addColumn<QString>("offset");
+
+    QTest::newRow("Doom-format picture named .lmp") << "DGUNA0.lmp"
+                                                    << "doom" << true << 3 << "-2,32";
+    QTest::newRow("Doom-format picture without an extension") << "DGUNA0"
+                                                              << "doom" << true << 3 << "-2,32";
+    QTest::newRow("Doom-format picture named .png, lower case") << "dguna0.png"
+                                                                << "doom" << true << 3 << "-2,32";
+    QTest::newRow("PNG named .lmp") << "DGUNA0.lmp"
+                                    << "grabbed" << false << 6 << "5,6";
+    QTest::newRow("PNG without an extension, lower-case frame") << "DGUNa0"
+                                                                << "png" << false << 6 << "none";
+    QTest::newRow("JPEG named .raw") << "dgunA0.raw"
+                                     << "jpeg" << true << 2 << "none";
+}
+
+// Whatever its name, a file is the picture its bytes hold; the grid gets a
+// PNG file of what the game would draw of it.
+void TestSpriteImport::picturesByContent()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, content);
+    QFETCH(bool, copied);
+    QFETCH(int, colourType);
+    QFETCH(QString, offset);
+    WorkDir dir(false, true);
+    const QString path = "in/" + name;
+    QImage expected;
+    if (content == "doom") {
+        QVERIFY(WorkDir::writeFile(path, doomSprite(2, &expected)));
+    } else if (content == "jpeg") {
+        QImage image(6, 5, QImage::Format_RGB32);
+        image.fill(qRgb(40, 160, 90));
+        QDir().mkpath("in");
+        QVERIFY(image.save(path, "JPEG"));
+        expected = QImage(path, "JPEG");
+    } else {
+        const QString png = writeSprite(
+            "source.png", 2, content == "grabbed" ? pngfixture::grab(5, 6) : QByteArray());
+        QVERIFY(QFile::rename(png, path));
+        expected = QImage(path, "PNG");
+    }
+    QVERIFY(!expected.isNull());
+
+    const SpriteImport::Result result = SpriteImport::run({{path}, "DGUN", "", ".tempassets"});
+    QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+    QVERIFY(result.leftOut.isEmpty());
+    QCOMPARE(result.placements.size(), 8);  // rotation 0: every angle
+    const SpriteImport::Placement& placed = result.placements.first();
+    QCOMPARE(placed.source, path);
+    for (const SpriteImport::Placement& p : result.placements)
+        QCOMPARE(p.path, placed.path);
+    QCOMPARE(placed.path.startsWith(".tempassets/import_picture_"), copied);
+    QCOMPARE(placed.path == path, !copied);
+    QCOMPARE(placed.offset ? QStringLiteral("%1,%2").arg(placed.offset->x).arg(placed.offset->y)
+                           : QStringLiteral("none"),
+             offset);
+
+    const QByteArray png = WorkDir::readFile(placed.path);
+    QCOMPARE(PngChunks::read(png).colourType, colourType);
+    const std::optional<SpriteOffset> grab = GrabChunk::read(png);
+    QCOMPARE(grab.has_value(), offset != "none");
+    if (grab)
+        QCOMPARE(*grab, *placed.offset);
+    QCOMPARE(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32),
+             expected.convertToFormat(QImage::Format_ARGB32));
+    QVERIFY2(SpriteImport::summary(result, "DGUN", "")
+                 .contains(QStringLiteral("'%1': DGUNA0").arg(name)),
+             qPrintable(SpriteImport::summary(result, "DGUN", "")));
 }
 
 void TestSpriteImport::offsetsKeptAndMirrored()
@@ -505,7 +632,7 @@ QMap<QString, Drawn> gameViews(const QMap<QString, QByteArray>& lumps)
 
 void TestSpriteImport::whatTheGameDraws_data()
 {
-    QTest::addColumn<QStringList>("stems");  // BLSC: crouching
+    QTest::addColumn<QStringList>("stems");  // BLSC: crouching; written as PNG files
     QTest::addColumn<QString>("ownKinds");   // frames of a kind of their own: "E8 H1"
     QStringList walk;
     for (const QString frame : {"A", "B"})
@@ -533,6 +660,12 @@ void TestSpriteImport::whatTheGameDraws_data()
         crouching << "BLSCA" + QString::number(r);
     QTest::newRow("crouching in eight views, standing in five")
         << walk + crouching + QStringList{"BLSCB0"} << "";
+    // "doom:" a Doom-format picture, "png:" a PNG, under the file name that
+    // follows.
+    QTest::newRow("Doom-format pictures, lower case, any extension")
+        << QStringList{"doom:bls7a1.lmp",  "doom:BLS7A2A8",   "BLS7A3A7",
+                       "png:bls7a4a6.raw", "doom:bls7a5.png", "doom:BLS7B0.lmp"}
+        << "B1";
 }
 
 // Import, then "Process Skin": in every view of every frame the game draws
@@ -549,11 +682,27 @@ void TestSpriteImport::whatTheGameDraws()
     w.skinCrouchSpriteName->setText("BLSC");
     QStringList paths;
     QMap<QString, QByteArray> given;
+    QStringList lumps;
     for (int i = 0; i < stems.size(); ++i) {
+        const QString file = stems[i].contains(':') ? stems[i].section(':', 1) : stems[i] + ".png";
+        lumps << skinproject::lumpNameOf(file);
+        if (stems[i].startsWith("doom:")) {
+            // What the game draws of it: the picture and its header's
+            // offsets.
+            QImage image;
+            paths << "in/" + file;
+            QVERIFY(WorkDir::writeFile(paths.last(), doomSprite(i, &image)));
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(image.save(&buffer, "PNG"));
+            given.insert(lumps.last(), png.insert(33, pngfixture::grab(i - 4, 30 + i)));
+            continue;
+        }
         // Some with offsets of their own, some at bottom centre.
         const QByteArray grab = i % 3 == 0 ? pngfixture::grab(i - 4, 30 + i) : QByteArray();
-        paths << writeSprite(stems[i] + ".png", i, grab);
-        given.insert(stems[i], WorkDir::readFile(paths.last()));
+        paths << writeSprite(file, i, grab);
+        given.insert(lumps.last(), WorkDir::readFile(paths.last()));
     }
     w.importSprites(paths);
     QVERIFY2(dialogs.boxes().last().startsWith("information:"), qPrintable(dialogs.boxes().last()));
@@ -599,8 +748,8 @@ void TestSpriteImport::whatTheGameDraws()
     for (const QString& key : fromArchive.keys()) {
         const QString sprite = key.section(' ', 0, 0);
         const QString frame = key.section(' ', 1, 1);
-        const bool named = std::any_of(stems.begin(), stems.end(), [&](const QString& stem) {
-            return stem.startsWith(sprite) && (stem.mid(4, 1) == frame || stem.mid(6, 1) == frame);
+        const bool named = std::any_of(lumps.begin(), lumps.end(), [&](const QString& lump) {
+            return lump.startsWith(sprite) && (lump.mid(4, 1) == frame || lump.mid(6, 1) == frame);
         });
         if (named)
             QVERIFY2(fromFiles.contains(key), qPrintable(key));

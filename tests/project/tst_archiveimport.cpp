@@ -2,10 +2,14 @@
 // A skin archive opened as a project and packed again gives the same
 // archive: archives the packager writes, the same edited by hand, and what
 // is left out or refused.
+#include "archive/gamepalette.h"
+#include "archive/pngchunks.h"
 #include "packager/pngoffset.h"
 #include "packager/skinpackager.h"
 #include "project/archiveimport.h"
+#include "skin/grabchunk.h"
 #include "skin/skinjson.h"
+#include "tests/support/doomfixture.h"
 #include "tests/support/encodedimage.h"
 #include "tests/support/workdir.h"
 #include "tests/support/zipcontents.h"
@@ -29,6 +33,8 @@ private slots:
     void longDisplayName();
     void readAsTheGame_data();
     void readAsTheGame();
+    void picturesByContent_data();
+    void picturesByContent();
     void unpackLimit();
 };
 
@@ -276,11 +282,10 @@ void TestArchiveImport::refused_data()
         << 3 << "Cannot read 'SKININFO.txt' in '%A': line 3: Bad format for skin 1: sprite";
     QTest::newRow("SNDINFO with an open string")
         << 4 << "Cannot read 'SNDINFO.txt' in '%A': line 1: The text has an unterminated string.";
-    // Found only when the image is mirrored for the other side.
+    // Found only when the image is mirrored for the other side. (A sprite
+    // that is no picture at all is left out, as the game leaves it out.)
     QTest::newRow("mirrored sprite with damaged data")
         << 5 << "Cannot read 'sprites/BLS7A2A8.png' in '%A': the file is not a PNG image";
-    QTest::newRow("mirrored sprite that is no PNG")
-        << 6 << "Cannot read 'sprites/BLS7A2A8.png' in '%A': the file is not a PNG image";
 }
 // clang-format on
 
@@ -304,12 +309,9 @@ void TestArchiveImport::refused()
                                 {"SNDINFO.txt", "skin/blues/land1 \"sounds/x.wav"}}));
         break;
     case 5:
-    case 6:
         QVERIFY(WorkDir::writeDamagedPng("damaged.png", 8, 8, WorkDir::PngDamage::CorruptData));
-        QVERIFY(
-            writeZip(path, {{"SKININFO.txt", "{ name = Blues sprite = BLS7 }"},
-                            {"sprites/BLS7A2A8.png", kind == 5 ? WorkDir::readFile("damaged.png")
-                                                               : QByteArray("no PNG")}}));
+        QVERIFY(writeZip(path, {{"SKININFO.txt", "{ name = Blues sprite = BLS7 }"},
+                                {"sprites/BLS7A2A8.png", WorkDir::readFile("damaged.png")}}));
         break;
     }
     QVERIFY(QDir().mkdir("scratch"));
@@ -455,6 +457,93 @@ void TestArchiveImport::readAsTheGame()
 
 // Eight sounds of a quarter gigabyte each come from an archive of a few
 // megabytes; the limit stops the unpacking at the entry that passes it.
+void TestArchiveImport::picturesByContent_data()
+{
+    QTest::addColumn<bool>("ownPalette");
+    QTest::newRow("Doom's palette") << false;
+    QTest::newRow("the archive's PLAYPAL") << true;
+}
+
+// Every entry of the sprite's name is what its bytes hold, whatever its
+// name, as the game reads it: PNG files named anything, Doom-format
+// pictures drawn with the archive's palette (or Doom's) and their header's
+// offsets, and entries that are no picture left out.
+void TestArchiveImport::picturesByContent()
+{
+    QFETCH(bool, ownPalette);
+    WorkDir dir;
+    // Colour i of the archive's own palette: (i, 255 - i, 7i mod 256).
+    QByteArray playpal;
+    for (int i = 0; i < 256; ++i)
+        playpal += char(i) + QByteArray(1, char(255 - i)) + char((7 * i) & 0xff);
+    const auto colour = [&](int index) {
+        return ownPalette ? qRgb(index, 255 - index, (7 * index) & 0xff)
+                          : GamePalette::doom().colour(index);
+    };
+    // 2 x 3, offsets (-1, 40): column 0 draws indices 10 and 11 from the
+    // top, column 1 index 200 at the bottom.
+    const QByteArray doom = doomfixture::picture(2, 3, -1, 40, {{{0, "\x0a\x0b"}}, {{2, "\xc8"}}});
+    QImage doomDrawn(2, 3, QImage::Format_ARGB32);
+    doomDrawn.fill(0);
+    doomDrawn.setPixel(0, 0, colour(10));
+    doomDrawn.setPixel(0, 1, colour(11));
+    doomDrawn.setPixel(1, 2, colour(200));
+    QImage red(5, 4, QImage::Format_ARGB32);
+    red.fill(qRgb(250, 0, 0));
+    const QByteArray png = encoded(red);
+    const QByteArray grabbed = png.left(33) + PngOffset::chunk(3, 9) + png.mid(33);
+
+    QList<QPair<QString, QByteArray>> files{
+        {"SKININFO.txt", "{ name = Dog sprite = dgun }"},
+        {"sprites/dguna1.lmp", doom},     // lower case, .lmp
+        {"sprites/DGUNA2A8", doom},       // no extension, mirrored
+        {"sprites/DGUNB1.raw", grabbed},  // a PNG under another name
+        {"DGUNC1.png", png},              // at the root
+        {"sprites/DGUND1.txt", "not a picture"},
+        {"sprites/DGUNE1.lmp",  // a post's pixels past the end
+         doomfixture::picture(2, 8, 0, 0, {{}, {{0, "\x01\x02\x03\x04\x05"}}}).chopped(4)}};
+    if (ownPalette)
+        files << qMakePair(QStringLiteral("playpal.lmp"), playpal + QByteArray(768, '\x55'));
+    QVERIFY(writeZip(abs("dog.pk3"), files));
+    QVERIFY(QDir().mkdir("scratch"));
+    const ArchiveImport::Result opened = ArchiveImport::open(abs("dog.pk3"), abs("scratch"));
+    QVERIFY2(opened.ok, qPrintable(opened.error));
+    const SkinInput& in = opened.input;
+
+    // Slot, the picture drawn there and its offsets.
+    const auto check = [&](const QString& key, const QImage& expected,
+                           const std::optional<SpriteOffset>& offset, int colourType) {
+        const QString path = in.grid.value(key).first;
+        QVERIFY2(path.startsWith(abs("scratch/")) && path.endsWith(".png"), qPrintable(path));
+        const QByteArray bytes = WorkDir::readFile(path);
+        if (colourType >= 0)
+            QCOMPARE(PngChunks::read(bytes).colourType, colourType);
+        QCOMPARE(QImage::fromData(bytes, "PNG").convertToFormat(QImage::Format_ARGB32),
+                 expected.convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(in.offsets.value(key)[0].has_value(), offset.has_value());
+        if (offset)
+            QCOMPARE(*in.offsets.value(key)[0], *offset);
+    };
+    check("A0", doomDrawn, SpriteOffset{-1, 40}, 3);                        // rotation 1
+    check("A7", doomDrawn, SpriteOffset{-1, 40}, 3);                        // rotation 2
+    check("A1", doomDrawn.mirrored(true, false), SpriteOffset{2, 40}, -1);  // 8: mirrored
+    check("B0", red, SpriteOffset{3, 9}, -1);
+    check("C0", red, std::nullopt, -1);
+    QCOMPARE(in.frames, (QStringList{"A", "B", "C"}));
+    QVERIFY2(opened.leftOut.contains("sprites/DGUND1.txt: it is no picture the game reads"),
+             qPrintable(opened.leftOut.join('\n')));
+    QVERIFY2(opened.leftOut.contains("sprites/DGUNE1.lmp: column 1 of the Doom-format picture "
+                                     "runs past the end of its data"),
+             qPrintable(opened.leftOut.join('\n')));
+    QCOMPARE(opened.leftOut.contains("playpal.lmp"), ownPalette);
+
+    // Packed again, the game draws the same pictures there.
+    const Files packed = pack(in, "out");
+    const QByteArray a1 = packed.value("sprites/standing/dgunA1.png");
+    QCOMPARE(QImage::fromData(a1, "PNG").convertToFormat(QImage::Format_ARGB32), doomDrawn);
+    QCOMPARE(*GrabChunk::read(a1), (SpriteOffset{-1, 40}));
+}
+
 void TestArchiveImport::unpackLimit()
 {
     WorkDir dir;

@@ -12,6 +12,8 @@ class TestSpriteLumpName : public QObject {
 private slots:
     void parse_data();
     void parse();
+    void ofFile_data();
+    void ofFile();
     void angleDigitInvertsTheForwardNaming();
     void layout_data();
     void layout();
@@ -60,6 +62,40 @@ void TestSpriteLumpName::parse()
     QFETCH(QString, stem);
     QFETCH(QString, parsed);
     const std::optional<SpriteLumpName> name = SpriteLumpName::parse(stem);
+    QString text;
+    if (name) {
+        text = QStringLiteral("%1 %2 %3").arg(name->sprite, name->frame).arg(name->rotation);
+        if (name->hasMirror())
+            text += QStringLiteral(" %1 %2").arg(name->mirrorFrame).arg(name->mirrorRotation);
+    }
+    QCOMPARE(text, parsed);
+}
+
+// A file's name as the game reads it: the stem, upper case, its first
+// eight characters.
+void TestSpriteLumpName::ofFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("parsed");
+    QTest::newRow("lower-case frame letter") << "art/DGUNa1.png"
+                                             << "DGUN A 1";
+    QTest::newRow("any extension") << "DGUNB1.lmp"
+                                   << "DGUN B 1";
+    QTest::newRow("no extension") << "/tmp/x.d/dgunc0"
+                                  << "DGUN C 0";
+    QTest::newRow("only the last suffix goes") << "DGUNA1.lmp.png"
+                                               << "";
+    QTest::newRow("cut to eight characters") << "DGUNA2A8 (copy).png"
+                                             << "DGUN A 2 A 8";
+    QTest::newRow("cut into no name") << "DGUNA1_old.png"
+                                      << "";
+}
+
+void TestSpriteLumpName::ofFile()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, parsed);
+    const std::optional<SpriteLumpName> name = SpriteLumpName::ofFile(path);
     QString text;
     if (name) {
         text = QStringLiteral("%1 %2 %3").arg(name->sprite, name->frame).arg(name->rotation);

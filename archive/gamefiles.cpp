@@ -3,9 +3,12 @@
 #include "archive/gamefiles.h"
 
 #include "archive/doomnames.h"
+#include "archive/wadfile.h"
 #include "skin/regularfile.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QtEndian>
 
 std::optional<GameFiles::Installed> GameFiles::findInstalledDoom(const QStringList& folders)
 {
@@ -73,8 +76,53 @@ GameFiles::Answer GameFiles::holds(const QString& name, Use use) const
     return Answer::MayHold;
 }
 
+namespace {
+
+// The names of the wall textures a TEXTURE1 or TEXTURE2 lump defines: a
+// count, an offset per texture, and at each offset the name in 8 bytes.
+// What lies outside the lump is left out.
+QSet<QString> wallTextures(const QByteArray& lump)
+{
+    QSet<QString> names;
+    if (lump.size() < 4)
+        return names;
+    const qint64 count = qFromLittleEndian<qint32>(lump.constData());
+    for (qint64 i = 0; i < count && 4 + 4 * (i + 1) <= lump.size(); ++i) {
+        const qint64 at = qFromLittleEndian<qint32>(lump.constData() + 4 + 4 * i);
+        if (at < 0 || at + 8 > lump.size())
+            continue;
+        const QByteArray name = lump.mid(int(at), 8);
+        const int end = name.indexOf('\0');
+        names << QString::fromLatin1(end < 0 ? name : name.left(end)).toUpper();
+    }
+    return names;
+}
+
+}  // namespace
+
 std::optional<GameFiles> GameFiles::fromWad(const QString& path, QString* error)
 {
-    *error = QStringLiteral("Cannot open '%1': WAD files are not read yet").arg(path);
-    return std::nullopt;
+    WadFile wad;
+    if (!wad.open(path)) {
+        *error = wad.errorString();
+        return std::nullopt;
+    }
+    GameFiles files;
+    files.kind_ = Kind::Wad;
+    files.source_ = QFileInfo(path).fileName();
+    for (const WadFile::Lump& lump : wad.lumps()) {
+        switch (lump.space) {
+        case WadFile::Space::Global: files.global_ << lump.name; break;
+        case WadFile::Space::Sprites: files.sprites_ << lump.name; break;
+        case WadFile::Space::Flats: files.flats_ << lump.name; break;
+        }
+        if (lump.space == WadFile::Space::Global
+            && (lump.name == QLatin1String("TEXTURE1") || lump.name == QLatin1String("TEXTURE2"))) {
+            QByteArray bytes;
+            QString ignored;
+            if (wad.read(lump.index, &bytes, &ignored, qint64(16) << 20))
+                files.textures_ += wallTextures(bytes);
+        }
+    }
+    return files;
 }

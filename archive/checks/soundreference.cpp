@@ -107,7 +107,11 @@ void SoundReference::noteGameNames(const QString& entry, const QStringList& name
                            : QStringLiteral("%2 sound lumps are not in the archive: %1."))
             .arg(names.join(QStringLiteral(", ")))
             .arg(names.size()),
-        QStringLiteral("The game's own files may hold them, as they hold their sounds; where "
-                       "they do not, the game lists the sound as \"not present\" and plays "
-                       "silence."));
+        (names.size() == 1
+             ? QStringLiteral("The game's own files may hold it, as they hold their sounds; "
+                              "where they do not, the game lists the sound as \"not present\" "
+                              "and plays silence.")
+             : QStringLiteral("The game's own files may hold them, as they hold their sounds; "
+                              "where they do not, the game lists those sounds as \"not "
+                              "present\" and plays silence.")));
 }

@@ -174,9 +174,10 @@ void checkRemap(const CheckContext& c, const QString& entry, const TexturesReade
     case GameFiles::Answer::Lacks:
         add(out, entry, Severity::Damaged, 50,
             lineAt(r.line)
-                + QStringLiteral("The texture %1 is neither in the archive nor in the game's "
-                                 "files.")
-                      .arg(r.oldName),
+                + (c.gameFiles.known()
+                       ? QStringLiteral("The texture %1 is neither in the archive nor in %2.")
+                             .arg(r.oldName, c.gameFiles.source())
+                       : QStringLiteral("The texture %1 is not in the archive.").arg(r.oldName)),
             message + QStringLiteral("; %1 is not shown.").arg(r.newName));
         break;
     }

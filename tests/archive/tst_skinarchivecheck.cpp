@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The archive checks, rule by rule: a sound skin archive held in memory,
 // broken in one way per row, and the findings the checks report for it.
+#include "archive/gamefiles.h"
 #include "archive/pngchunks.h"
 #include "archive/skinarchivecheck.h"
 #include "packager/pngoffset.h"
 #include "packager/skinpackager.h"
 #include "tests/packager/pngfixture.h"
+#include "tests/support/doomfixture.h"
 #include "tests/support/encodedimage.h"
 #include "tests/support/workdir.h"
 #include "tests/support/zipcontents.h"
@@ -333,6 +335,9 @@ private slots:
     void gameNumbers();
     void findingsNameTheirSkin();
     void unknownMethodOnly();
+    void gameFiles_data();
+    void gameFiles();
+    void installedDoom();
     void packagedSkin();
     void unreadableArchive();
     void pixelData_data();
@@ -1097,6 +1102,127 @@ void TestSkinArchiveCheck::unknownMethodOnly()
     QCOMPARE(rendered(SkinArchiveCheck::runFile(path)),
              QStringList({"damaged 39 " + a5, "fatal 16 sprites/standing/BLS7A1.png",
                           "note 39 README.txt"}));
+}
+
+// The game's own files as a WAD holds them: a patch, a sound, a face
+// picture, a sprite and a wall texture. A name the archive lacks but the
+// WAD holds is no finding, one neither holds is what the game says of it,
+// and without the WAD such a name is a note (Doom's names aside).
+QByteArray gameWad()
+{
+    using namespace doomfixture;
+    const QByteArray face = picture(2, 2, 0, 0, {{{0, "\x05\x06"}}, {{0, "\x07\x08"}}});
+    QByteArray texture1 = le32(1) + le32(8) + QByteArray("STARTAN3") + QByteArray(14, '\0');
+    return wad({{"WALLPTCH", face},
+                {"DSGRUNT", QByteArray("\x03\x00\x11\x2b\x04\x00\x00\x00\x80\x80\x80\x80", 12)},
+                {"MUGST00", face},
+                {"TEXTURE1", texture1},
+                {"S_START", {}},
+                {"TROOA1", face},
+                {"S_END", {}}},
+               "IWAD");
+}
+
+Q_DECLARE_METATYPE(GameFiles)
+
+void TestSkinArchiveCheck::gameFiles_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("files");  // "": nothing known, "doom", or "wad"
+    QTest::addColumn<QStringList>("expected");
+    const Edit patches = [](Files& f) {
+        f["TEXTURES.txt"] = {textures()
+                             + "graphic HUDA,8,8{Patch WALLPTCH,0,0}\n"
+                               "graphic HUDB,8,8{Patch TROOA1,0,0}\n"
+                               "graphic HUDC,8,8{Patch STARTAN3,0,0}\n"
+                               "graphic HUDD,8,8{Patch NOWHERE,0,0}\n"};
+    };
+    QTest::newRow("patches, nothing known")
+        << patches << QString()
+        << QStringList{"note 50 TEXTURES.txt", "note 50 TEXTURES.txt", "note 50 TEXTURES.txt",
+                       "note 50 TEXTURES.txt"};
+    QTest::newRow("patches, Doom's names")
+        << patches << "doom"
+        << QStringList{"note 50 TEXTURES.txt", "note 50 TEXTURES.txt", "note 50 TEXTURES.txt"};
+    QTest::newRow("patches, the WAD") << patches << "wad" << QStringList{"damaged 27 TEXTURES.txt"};
+    const Edit remap = [](Files& f) {
+        f["TEXTURES.txt"] = {textures()
+                             + "remap STARTAN3 graphics/MUGSHOT1.png\n"
+                               "remap NOWALL graphics/MUGSHOT1.png\n"};
+    };
+    QTest::newRow("remap, nothing known")
+        << remap << QString() << QStringList{"note 50 TEXTURES.txt", "note 50 TEXTURES.txt"};
+    QTest::newRow("remap, the WAD") << remap << "wad" << QStringList{"damaged 50 TEXTURES.txt"};
+    const Edit sounds = [](Files& f) {
+        f["SNDINFO.txt"] = {sndInfo()
+                            + "\nskin/blues/grunt DSGRUNT\nskin/blues/oof DSOOF\n"
+                              "skin/blues/none NOSOUND\n"};
+    };
+    QTest::newRow("sounds, nothing known")
+        << sounds << QString() << QStringList{"note 30 SNDINFO.txt"};
+    QTest::newRow("sounds, Doom's names") << sounds << "doom" << QStringList{"note 30 SNDINFO.txt"};
+    QTest::newRow("sounds, the WAD")
+        << sounds << "wad" << QStringList{"damaged 30 SNDINFO.txt", "damaged 30 SNDINFO.txt"};
+}
+
+void TestSkinArchiveCheck::gameFiles()
+{
+    QFETCH(Edit, edit);
+    QFETCH(QString, files);
+    QFETCH(QStringList, expected);
+    WorkDir dir;
+    QVERIFY(WorkDir::writeFile("game.wad", gameWad()));
+    SkinArchiveCheck::Options options;
+    if (files == "doom") {
+        options.gameFiles = GameFiles::doom();
+    } else if (files == "wad") {
+        QString error;
+        const std::optional<GameFiles> wad = GameFiles::fromWad(dir.filePath("game.wad"), &error);
+        QVERIFY2(wad, qPrintable(error));
+        options.gameFiles = *wad;
+    }
+    Files archive = soundSkin();
+    edit(archive);
+    const QList<Finding> findings = SkinArchiveCheck::run(contentsOf(archive), options);
+    expected.sort();
+    QVERIFY2(rendered(findings) == expected, qPrintable(details(findings)));
+    if (files == "wad")
+        QVERIFY2(details(findings).contains("game.wad"), qPrintable(details(findings)));
+
+    // The face: Doom's own STF counts as present with Doom's names, which
+    // the check for Doom takes when nothing else is known; a face of the
+    // WAD's, with the WAD.
+    options.doom = true;
+    archive["SKININFO.txt"] = {
+        skinInfo().replace("face = FCE", files == "wad" ? "face = MUG" : "face = STF")};
+    QStringList faces;
+    for (const Finding& f : SkinArchiveCheck::run(contentsOf(archive), options))
+        if (f.rule == 47)
+            faces << f.problem.left(f.problem.indexOf(':'));
+    if (files == "wad")
+        QCOMPARE(faces, QStringList{"46 of the status bar's 47 face pictures are missing"});
+    else
+        QCOMPARE(faces, QStringList());
+}
+
+// The Doom IWAD the window's check for Doom uses: the first found in the
+// order of the games, a regular file only.
+void TestSkinArchiveCheck::installedDoom()
+{
+    WorkDir dir;
+    QVERIFY(QDir().mkpath("first") && QDir().mkpath("second"));
+    QVERIFY(!GameFiles::findInstalledDoom({dir.filePath("first"), dir.filePath("second")}));
+    QVERIFY(WorkDir::writeFile("second/doom1.wad", gameWad()));
+    QVERIFY(WorkDir::writeFile("first/freedm.wad", gameWad()));
+    QCOMPARE(GameFiles::findInstalledDoom({dir.filePath("first"), dir.filePath("second")})->path,
+             dir.filePath("second/doom1.wad"));
+    QVERIFY(QDir().mkpath("first/doom2.wad"));  // a folder of the name is none
+    QVERIFY(WorkDir::writeFile("second/freedoom2.wad", gameWad()));
+    const auto found =
+        GameFiles::findInstalledDoom({dir.filePath("first"), dir.filePath("second")});
+    QVERIFY(found);
+    QCOMPARE(found->path, dir.filePath("second/freedoom2.wad"));
+    QCOMPARE(found->title, "Freedoom: Phase 2 (" + dir.filePath("second/freedoom2.wad") + ")");
 }
 
 QList<ZipContents::Entry> zipEntries(const QString& path)

@@ -2,6 +2,7 @@
 // morvadel-check as built: its lines, its JSON and its exit statuses on
 // archives the packager made and then broken in one way each.
 #include "packager/skinpackager.h"
+#include "tests/support/doomfixture.h"
 #include "tests/support/toolrun.h"
 #include "tests/support/workdir.h"
 #include "tests/support/zipcontents.h"
@@ -27,6 +28,8 @@ private slots:
     void manySkins();
     void oneSkin_data();
     void oneSkin();
+    void iwad_data();
+    void iwad();
     void commandLine_data();
     void commandLine();
     void notAnArchiveFile_data();
@@ -34,7 +37,7 @@ private slots:
 
 private:
     std::unique_ptr<WorkDir> dir;
-    QString clean, fatal, damaged, noted, many;
+    QString clean, fatal, damaged, noted, many, usesGame, gameWad;
 };
 
 namespace {
@@ -96,6 +99,74 @@ void TestCheckTool::initTestCase()
     for (const char* view : {"A1", "A2A8", "A3A7", "A4A6", "A5", "B1", "B2B8", "B3B7", "B5"})
         QVERIFY(zipedit::put(many, QString("sprites/red/REDS%1.png").arg(view), picture));
     QVERIFY(zipedit::put(many, "extras/notes.txt", "kept by hand"));
+
+    // A skin that uses a patch, a sound and a face of the game's own files,
+    // and a WAD that holds them.
+    usesGame = dir->filePath("usesgame-skin.pk3");
+    QVERIFY(package(usesGame, "Blues", "BLS7"));
+    QVERIFY(zipedit::put(usesGame, "Textures.hud", "graphic HUDA,8,8{Patch WALLPTCH,0,0}\n"));
+    QVERIFY(zipedit::put(usesGame, "SndInfo.extra", "skin/blues/grunt DSGRUNT\n"));
+    QVERIFY(zipedit::put(usesGame, "SKININFO.txt",
+                         "{\nname = \"Blues\"\nsprite = BLS7\nface = MUG\n}\n"));
+    using namespace doomfixture;
+    const QByteArray face =
+        doomfixture::picture(2, 2, 0, 0, {{{0, "\x05\x06"}}, {{0, "\x07\x08"}}});
+    gameWad = dir->filePath("game.wad");
+    QVERIFY(WorkDir::writeFile(
+        gameWad, wad({{"WALLPTCH", face},
+                      {"DSGRUNT", QByteArray("\x03\x00\x11\x2b\x01\x00\x00\x00\x80", 9)},
+                      {"MUGST00", face}},
+                     "IWAD")));
+}
+
+// --iwad: what the game's own WAD holds is no finding; without it, a note
+// that the game's files may hold it.
+void TestCheckTool::iwad_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("present");  // parts of the output
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("without")
+        << QStringList{} << 0
+        << QStringList{"note: Line 1: The patch WALLPTCH is not in the archive.",
+                       "note: The sound lump DSGRUNT is not in the archive."}
+        << QStringList{"damaged"};
+    QTest::newRow("with") << QStringList{"--iwad", "game.wad"} << 0
+                          << QStringList{"usesgame-skin.pk3: no findings"}
+                          << QStringList{"WALLPTCH", "DSGRUNT"};
+    QTest::newRow("the face, for Doom") << QStringList{"--game", "doom", "--iwad", "game.wad"} << 2
+                                        << QStringList{"46 of the status bar's 47 face pictures"}
+                                        << QStringList{"MUGST00,", "WALLPTCH", "DSGRUNT"};
+    QTest::newRow("the face, for Doom without the WAD")
+        << QStringList{"--game", "doom"} << 2
+        << QStringList{"47 of the status bar's 47 face pictures"} << QStringList{};
+    QTest::newRow("a WAD that is not there")
+        << QStringList{"--iwad", "none.wad"} << 1
+        << QStringList{"morvadel-check: Cannot open 'none.wad': No such file or directory"}
+        << QStringList{"usesgame-skin.pk3"};
+    QTest::newRow("a WAD that is no WAD")
+        << QStringList{"--iwad", "usesgame-skin.pk3"} << 1
+        << QStringList{"morvadel-check: Cannot open 'usesgame-skin.pk3': "}
+        << QStringList{"no findings"};
+}
+
+void TestCheckTool::iwad()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    const QString here = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(QFileInfo(gameWad).absolutePath()));
+    const ToolRun run = runTool(tool, options + QStringList{"usesgame-skin.pk3"});
+    QDir::setCurrent(here);
+    QCOMPARE(run.exitCode, exitCode);
+    const QString all = run.out + run.err;
+    for (const QString& part : present)
+        QVERIFY2(all.contains(part), qPrintable(all));
+    for (const QString& part : absent)
+        QVERIFY2(!all.contains(part), qPrintable(all));
 }
 
 // The archive's own findings first, then each skin's after its name and

@@ -4,6 +4,7 @@
 #include "archive/checks/picturescheck.h"
 
 #include "archive/checks/checksupport.h"
+#include "archive/gamepicture.h"
 #include "archive/imageformat.h"
 #include "archive/pngchunks.h"
 #include "baseassets/placeholderdigest.h"
@@ -86,6 +87,24 @@ void checkTransparency(const PngLump& p, QList<Finding>* out)
                            "without a message."));
 }
 
+// Rule 52 with 43: a Doom-format frame's header offsets act as grAb, and
+// turned signs put it out of sight as theirs do.
+void checkDoomPicture(const QString& entry, const CheckContext::SkinSource* owner,
+                      const QByteArray& data, QList<Finding>* out)
+{
+    if (!owner)
+        return;
+    const std::optional<GamePicture> picture = GamePicture::read(data);
+    const std::optional<SpriteOffset> offset = picture ? picture->offset() : std::nullopt;
+    if (offset && offset->x < 0 && offset->y < 0)
+        add(out, *owner, entry, Severity::Damaged, 43,
+            QStringLiteral("The Doom-format picture's offsets %1, %2 are both negative.")
+                .arg(offset->x)
+                .arg(offset->y),
+            QStringLiteral("The game draws the picture below and right of the player's "
+                           "spot, out of sight; it prints nothing."));
+}
+
 // A sprite that is one of the program's placeholders, pixel for pixel:
 // what the form filled in where the modder chose no picture.
 void checkPlaceholder(const CheckContext& c, const PngLump& p, QList<Finding>* out)
@@ -131,7 +150,12 @@ void PicturesCheck::run(const CheckContext& c, QList<Finding>* out)
         if (!lump.named || !c.lumps.readable(lump))
             continue;
         const QByteArray& data = c.lumps.data(lump);
-        if (ImageFormat::of(data) != ImageFormat::Kind::Png)
+        const ImageFormat::Kind kind = ImageFormat::of(data);
+        if (kind == ImageFormat::Kind::DoomPatch) {
+            checkDoomPicture(c.entryName(lump), frameOwner(lump), data, out);
+            continue;
+        }
+        if (kind != ImageFormat::Kind::Png)
             continue;
         const QString entry = c.entryName(lump);
         const CheckContext::SkinSource* owner = frameOwner(lump);

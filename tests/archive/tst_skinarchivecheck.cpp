@@ -977,6 +977,10 @@ void TestSkinArchiveCheck::publishedMods_data()
         f.remove(a5);
         f["sprites/standing/BLS7A5.lmp"] = {doomPicture(20, 30, 10, 29)};
     }, {});
+    row("52 a Doom-format picture's offsets act as grAb", [=](Files& f) {
+        f.remove(a5);
+        f["sprites/standing/BLS7A5.lmp"] = {doomPicture(20, 30, -10, -29)};
+    }, {"damaged 43 sprites/standing/BLS7A5.lmp"});
     row("52 a Doom-format picture without a suffix", [=](Files& f) {
         f.remove(a5);
         f["sprites/standing/BLS7A5"] = {doomPicture(20, 30, 10, 29)};
@@ -1021,8 +1025,9 @@ void TestSkinArchiveCheck::publishedMods()
     expected.sort();
     QVERIFY2(rendered(findings) == expected, qPrintable(details(findings)));
     // Nothing of a published mod that loads clean is worse than a note,
-    // save a remap to a picture that is not there.
-    if (!QString(QTest::currentDataTag()).contains("lacks"))
+    // save a remap to a picture that is not there and turned offsets.
+    if (!QString(QTest::currentDataTag()).contains("lacks")
+        && !QString(QTest::currentDataTag()).contains("offsets"))
         QVERIFY2(Finding::worst(findings) == Finding::Severity::Note,
                  qPrintable(details(findings)));
 }

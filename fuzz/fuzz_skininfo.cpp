@@ -18,8 +18,9 @@ void check(const SkinInfoReader::Reading& reading, int lines, const char* form)
     int dropped = 0, badFormats = 0;
     for (const SkinInfoReader::Skin& skin : reading.skins) {
         dropped += skin.dropped;
-        FUZZ_REQUIRE(skin.line >= 1 && skin.line <= lines,
-                     QStringLiteral("%1: a skin on line %2 of %3").arg(form).arg(skin.line).arg(lines));
+        FUZZ_REQUIRE(
+            skin.line >= 1 && skin.line <= lines,
+            QStringLiteral("%1: a skin on line %2 of %3").arg(form).arg(skin.line).arg(lines));
         for (const SkinInfoReader::KeyValue& kv : skin.keys)
             FUZZ_REQUIRE(kv.line >= skin.line && kv.line <= lines && kv.key == kv.key.toLower(),
                          QStringLiteral("%1: key '%2' on line %3").arg(form, kv.key).arg(kv.line));

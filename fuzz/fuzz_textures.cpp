@@ -25,8 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                      QStringLiteral("problem '%1' on line %2").arg(problem.text).arg(problem.line));
     int last = 0;
     for (const TexturesReader::Definition& d : reading.definitions) {
-        FUZZ_REQUIRE(d.line >= last && d.line <= lines,
-                     QStringLiteral("'%1' on line %2 after line %3").arg(d.name).arg(d.line).arg(last));
+        FUZZ_REQUIRE(
+            d.line >= last && d.line <= lines,
+            QStringLiteral("'%1' on line %2 after line %3").arg(d.name).arg(d.line).arg(last));
         last = d.line;
         for (const TexturesReader::Patch& p : d.patches)
             FUZZ_REQUIRE(p.line >= d.line && p.line <= lines,

@@ -35,3 +35,13 @@ void Finding::sortWorstFirst(QList<Finding>* findings)
     std::stable_sort(findings->begin(), findings->end(),
                      [](const Finding& a, const Finding& b) { return a.severity > b.severity; });
 }
+
+QString Finding::skinLabel(const Finding& f)
+{
+    if (f.skinNumber == 0)
+        return QString();
+    const QString where = f.skinLine > 0
+                              ? QStringLiteral("%1 line %2").arg(f.skinEntry).arg(f.skinLine)
+                              : f.skinEntry;
+    return QStringLiteral("skin \"%1\" (%2)").arg(f.skin, where);
+}

@@ -19,6 +19,13 @@ struct Finding {
     QString consequence;  // what the game does, quoting its message where it prints one
     Severity severity = Severity::Note;
     int rule = 0;  // the rule's number in the list of how the game loads a skin
+    // The skin it is about, counting the archive's skins from 1 in the
+    // game's order; 0 for the archive as a whole. With it, the name the game
+    // lists the skin under, and where its definition begins.
+    int skinNumber = 0;
+    QString skin;
+    QString skinEntry;
+    int skinLine = 0;
 
     // "note", "damaged", "dropped", "fatal".
     static QString severityWord(Severity severity);
@@ -27,4 +34,6 @@ struct Finding {
     static Severity worst(const QList<Finding>& findings);
     // Worst first; equal ones keep their order.
     static void sortWorstFirst(QList<Finding>* findings);
+    // `skin "NAME" (ENTRY line N)` for a finding about a skin, "" else.
+    static QString skinLabel(const Finding& finding);
 };

@@ -5,6 +5,7 @@
 // it prints one.
 #include "archive/skinarchivecheck.h"
 
+#include "archive/aeslessentries.h"
 #include "archive/checks/archivenamescheck.h"
 #include "archive/checks/checksupport.h"
 #include "archive/checks/doomplayercheck.h"
@@ -13,6 +14,8 @@
 #include "archive/checks/skininfocheck.h"
 #include "archive/checks/sndinfocheck.h"
 #include "archive/checks/texturescheck.h"
+
+#include <QFileInfo>
 
 using namespace checksupport;
 
@@ -43,24 +46,50 @@ QStringList SkinArchiveCheck::doomFaceNames(const QString& face)
     return DoomPlayerCheck::faceNames(face);
 }
 
+QString SkinArchiveCheck::Skin::label() const
+{
+    Finding f;
+    f.skinNumber = number;
+    f.skin = name;
+    f.skinEntry = entry;
+    f.skinLine = line;
+    return Finding::skinLabel(f);
+}
+
 QList<Finding> SkinArchiveCheck::run(const ArchiveContents& contents, Options options)
 {
-    const CheckContext c(contents, options);
-    QList<Finding> findings;
-    for (const RuleGroup& group : ruleGroups)
-        if (!group.doomOnly || options.doom)
-            group.run(c, &findings);
-    Finding::sortWorstFirst(&findings);
-    return findings;
+    return check(contents, options).findings;
 }
 
 QList<Finding> SkinArchiveCheck::runFile(const QString& path, Options options)
 {
+    return checkFile(path, options).findings;
+}
+
+SkinArchiveCheck::Result SkinArchiveCheck::check(const ArchiveContents& contents, Options options)
+{
+    const CheckContext c(contents, options);
+    Result result;
+    for (const RuleGroup& group : ruleGroups)
+        if (!group.doomOnly || options.doom)
+            group.run(c, &result.findings);
+    Finding::sortWorstFirst(&result.findings);
+    for (const CheckContext::SkinSource& s : c.skins)
+        result.skins.append(
+            {s.number, s.listedName, s.entry, s.oldForm ? 0 : s.skin.line, s.hidden, s.removed});
+    return result;
+}
+
+SkinArchiveCheck::Result SkinArchiveCheck::checkFile(const QString& path, Options options)
+{
     ArchiveContents contents;
     QString error;
-    if (!ArchiveContents::load(path, &contents, &error))
-        return unopened(error, contents.head, contents.archiveName);
-    return run(contents, options);
+    if (!ArchiveContents::load(path, &contents, &error)) {
+        const QByteArray head = contents.head;
+        if (!AesLessEntries::load(path, &contents))
+            return {unopened(error, head, QFileInfo(path).fileName()), {}};
+    }
+    return check(contents, options);
 }
 
 QList<Finding> SkinArchiveCheck::unopened(const QString& error, const QByteArray& head,

@@ -114,6 +114,13 @@ SkinInfoReader::Reading SkinInfoReader::readSkinInfo(const QByteArray& text)
         return scanFailed(scan);
     Reading reading;
     const QList<Token>& tokens = scan.tokens;
+    if (tokens.isEmpty()) {
+        Skin phantom;
+        phantom.line = 1;
+        phantom.phantom = true;
+        reading.skins.append(phantom);
+        return reading;
+    }
     int i = 0;
     while (i < tokens.size()) {
         if (!tokens.at(i).is("{")) {
@@ -153,6 +160,7 @@ QStringList SkinInfoReader::legacySoundKey(const QString& lowerKey)
         {QStringLiteral("dsnoway"), {QStringLiteral("*usefail")}},
         {QStringLiteral("dsjump"), {QStringLiteral("*jump")}},
         {QStringLiteral("dspunch"), {QStringLiteral("*fist")}},
+        {QStringLiteral("dstaunt"), {QStringLiteral("*taunt")}},
     };
     for (const auto& entry : keys)
         if (entry.first == lowerKey)

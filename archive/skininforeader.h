@@ -38,6 +38,9 @@ public:
         QList<Sound> sounds;
         bool dropped = false;  // "Bad format for skin N: KEY"
         bool closed = true;    // a "}" ended it
+        // No block at all: a SKININFO of nothing but comments, of which the
+        // game still makes one nameless skin.
+        bool phantom = false;
     };
     struct Reading {
         QList<Skin> skins;

@@ -17,12 +17,10 @@ bool isPlayerSound(const QString& name)
 int plainArguments(const QString& command)
 {
     static const QList<QPair<const char*, int>> counts{
-        {"alias", 2},       {"limit", 2},           {"singular", 1},
-        {"pitchshift", 2},  {"pitchshiftrange", 1}, {"volume", 2},
-        {"attenuation", 2}, {"registered", 0},      {"archivepath", 1},
-        {"musicvolume", 2}, {"musicalias", 2},      {"edfoverride", 0},
-        {"map", 2},         {"ifdoom", 0},          {"ifheretic", 0},
-        {"ifhexen", 0},     {"ifstrife", 0},        {"endif", 0},
+        {"alias", 2},       {"pitchshiftrange", 1}, {"registered", 0},  {"archivepath", 1},
+        {"musicvolume", 2}, {"musicalias", 2},      {"edfoverride", 0}, {"map", 2},
+        {"ifdoom", 0},      {"ifheretic", 0},       {"ifhexen", 0},     {"ifstrife", 0},
+        {"endif", 0},
     };
     for (const auto& entry : counts)
         if (command == QLatin1String(entry.first))
@@ -43,6 +41,64 @@ bool definedPlain(const SndInfoReader::Reading& reading, const QString& name)
         if (a.name.compare(name, Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+// The arguments after the sound's name of the commands that set one of its
+// properties: how many, -1 for $rolloff, whose type word is optional.
+int settingArguments(const QString& command)
+{
+    static const QList<QPair<const char*, int>> counts{
+        {"volume", 1},     {"limit", 1},       {"singular", 0},
+        {"pitchshift", 1}, {"attenuation", 1}, {"rolloff", -1},
+    };
+    for (const auto& entry : counts)
+        if (command == QLatin1String(entry.first))
+            return entry.second;
+    return -2;
+}
+
+// The next word as written: quoted again when it was.
+bool writtenWord(TokenCursor& c, QString* text, QString* written)
+{
+    const bool quoted = !c.atEnd() && c.peek().quoted;
+    if (!c.string(text))
+        return false;
+    *written = quoted ? QLatin1Char('"') + *text + QLatin1Char('"') : *text;
+    return true;
+}
+
+bool isNumber(const QString& text)
+{
+    bool ok = false;
+    text.toDouble(&ok);
+    return ok;
+}
+
+void readSetting(TokenCursor& c, const QString& word, const QString& lower, int line,
+                 SndInfoReader::Reading* reading)
+{
+    SndInfoReader::Setting setting;
+    setting.command = lower;
+    setting.line = line;
+    QStringList words{word};
+    QString text, written;
+    if (!writtenWord(c, &setting.name, &written))
+        return;
+    words << written;
+    int count = settingArguments(lower);
+    if (count < 0) {
+        // $rolloff NAME [linear|log|custom] MIN MAX
+        count = 2;
+        if (!c.atEnd() && !isNumber(QString::fromLatin1(c.peek().text)))
+            ++count;
+    }
+    for (; count > 0; --count) {
+        if (!writtenWord(c, &text, &written))
+            return;
+        words << written;
+    }
+    setting.text = words.join(QLatin1Char(' '));
+    reading->settings.append(setting);
 }
 
 bool definedPlayerSound(const SndInfoReader::Reading& reading, const QString& name)
@@ -70,14 +126,9 @@ void readPlayerSound(TokenCursor& c, const QString& lower, SndInfoReader::Readin
         c.fail(QStringLiteral("%1 has already been used for a non-player sound").arg(sound.sound));
         return;
     }
-    if (!isPlayerSound(sound.sound)) {
-        c.fail(QStringLiteral("%1 is not a player sound").arg(sound.sound));
-        return;
-    }
     if (!c.string(&sound.target))
         return;
-    if (lower == QLatin1String("playersounddup")
-        && (!isPlayerSound(sound.target) || !definedPlayerSound(*reading, sound.target))) {
+    if (lower == QLatin1String("playersounddup") && !definedPlayerSound(*reading, sound.target)) {
         c.fail(QStringLiteral("%1 is not a player sound").arg(sound.target));
         return;
     }
@@ -95,6 +146,16 @@ bool SndInfoReader::isGamePlayerSound(const QString& name)
                        "*crazydeath *wimpydeath *falling")
             .split(QLatin1Char(' '));
     return sounds.contains(name.toLower());
+}
+
+int SndInfoReader::genderNumber(const QString& word)
+{
+    const QString lower = word.toLower();
+    if (lower == QLatin1String("female"))
+        return 1;
+    if (lower == QLatin1String("other") || lower == QLatin1String("cyborg"))
+        return 2;
+    return 0;
 }
 
 bool SndInfoReader::Reading::stopped() const
@@ -138,6 +199,8 @@ SndInfoReader::Reading SndInfoReader::read(const QByteArray& text)
                 }
                 if (!c.failed())
                     reading.randoms.append(random);
+            } else if (settingArguments(lower) > -2) {
+                readSetting(c, word, lower, line, &reading);
             } else if (lower == QLatin1String("alias")) {
                 Alias alias;
                 alias.line = line;

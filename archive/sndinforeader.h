@@ -28,7 +28,8 @@ public:
     // `$playersound`, `$playersounddup`, `$playeralias` (and `$playercompat`):
     // CLASS GENDER *sound target. For $playersound the target is a lump,
     // for $playersounddup another player sound, for $playeralias a logical
-    // sound.
+    // sound. The player sound may be a name without '*' that no plain
+    // sound has: the command makes it one of the class's player sounds.
     struct PlayerSound {
         QString command;  // lower case, without the "$"
         QString className, gender, sound, target;
@@ -39,17 +40,31 @@ public:
         QString name, target;
         int line = 0;
     };
+    // A command that sets a property of one logical sound: `$volume`,
+    // `$limit`, `$rolloff`, `$attenuation`, `$pitchshift`, `$singular`.
+    struct Setting {
+        QString command;  // lower case, without the "$"
+        QString name;     // the sound it is about
+        // The command's words as written, quotes and all, joined by blanks:
+        // "$rolloff Hell/Shield 600 1500".
+        QString text;
+        int line = 0;
+    };
     struct Reading {
         QList<Definition> definitions;
         QList<Random> randoms;
         QList<PlayerSound> playerSounds;
         QList<Alias> aliases;
+        QList<Setting> settings;
         // A script error ends the reading: the game stops there.
         QList<LumpProblem> problems;
         bool stopped() const;
     };
 
     static Reading read(const QByteArray& text);
+    // The gender a player command names, as the game reads the word:
+    // 0 male (also any word it does not know), 1 female, 2 other.
+    static int genderNumber(const QString& word);
     // The player sounds the game's own sound definitions make, for the
     // players of all its games.
     static bool isGamePlayerSound(const QString& name);

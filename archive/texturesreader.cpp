@@ -5,7 +5,34 @@
 #include "archive/lumpscanner.h"
 #include "archive/tokencursor.h"
 
+#include <cstdlib>
+
 namespace {
+
+// Whether the game's script reader takes the token for a whole number.
+bool isNumber(const QByteArray& text)
+{
+    char* end = nullptr;
+    std::strtol(text.constData(), &end, 0);
+    return !text.isEmpty() && *end == '\0';
+}
+
+// `Blend COLOUR [, ALPHA]`: a colour by name or "#rrggbb", or three numbers
+// separated by commas.
+bool readBlend(TokenCursor& c)
+{
+    int number = 0;
+    QString colour;
+    if (!c.atEnd() && !c.peek().quoted && isNumber(c.peek().text)) {
+        if (!c.number(&number) || !c.expect(",") || !c.number(&number) || !c.expect(",")
+            || !c.number(&number))
+            return false;
+    } else if (!c.string(&colour)) {
+        return false;
+    }
+    double alpha = 0;
+    return !c.check(",") || c.floating(&alpha);
+}
 
 bool readPatchProperties(TokenCursor& c)
 {
@@ -31,6 +58,9 @@ bool readPatchProperties(TokenCursor& c)
         } else if (p == QLatin1String("style") || p == QLatin1String("translation")) {
             QString value;
             if (!c.string(&value))
+                return false;
+        } else if (p == QLatin1String("blend")) {
+            if (!readBlend(c))
                 return false;
         } else {
             return c.fail(QStringLiteral("Unknown patch property '%1'").arg(property));
@@ -120,6 +150,20 @@ TexturesReader::Reading TexturesReader::read(const QByteArray& text)
             || kind == QLatin1String("sprite")) {
             if (!readDefinition(c, kind, line, &reading))
                 break;
+        } else if (kind == QLatin1String("remap")) {
+            TexturesReader::Remap remap;
+            remap.line = line;
+            if (!c.string(&remap.oldName))
+                break;
+            // A type word may pick which texture of the name is meant.
+            const QString type = remap.oldName.toLower();
+            if ((type == QLatin1String("wall") || type == QLatin1String("flat")
+                 || type == QLatin1String("sprite"))
+                && !c.string(&remap.oldName))
+                break;
+            if (!c.string(&remap.newName))
+                break;
+            reading.remaps.append(remap);
         } else {
             c.fail(QStringLiteral("Texture definition expected, found '%1'").arg(word));
         }

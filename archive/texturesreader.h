@@ -28,8 +28,15 @@ public:
         QList<Patch> patches;
         int line = 0;
     };
+    // `remap [wall|flat|sprite] OLD NEW` at the top level: the texture OLD
+    // drawn with the picture lump NEW.
+    struct Remap {
+        QString oldName, newName;  // as written
+        int line = 0;
+    };
     struct Reading {
         QList<Definition> definitions;
+        QList<Remap> remaps;
         // At most one: the script error at which the game stops.
         QList<LumpProblem> problems;
         bool stopped() const { return !problems.isEmpty(); }

@@ -9,10 +9,12 @@
 // red tick. Frames beyond H get a grey, hatched placeholder marked "S".
 
 #include "baseassets/morvadelicon.h"
+#include "baseassets/placeholderdigest.h"
 
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -132,13 +134,47 @@ QImage drawSprite(char frame, int angleIndex, bool crouching)
     return image;
 }
 
+// The placeholders' digests as a C++ source of placeholderdigest::known.
+bool writeDigests(const QString& path)
+{
+    QByteArray source =
+        "// SPDX-License-Identifier: GPL-3.0-or-later\n"
+        "// Written by generate_baseassets: the digests of the placeholder sprites' pixels.\n"
+        "#include \"baseassets/placeholderdigest.h\"\n\n"
+        "namespace placeholderdigest {\n\nconst Known known[] = {\n";
+    int count = 0;
+    for (QChar frame : QStringLiteral("ABCDEFGHS"))
+        for (int angle = 0; angle < 8; ++angle)
+            for (bool crouching : {false, true}) {
+                const QImage image = drawSprite(frame.toLatin1(), angle, crouching);
+                source += QStringLiteral("    {\"%1%2%3\", %4, %5, 0x%6ull},\n")
+                              .arg(crouching ? "BLSC" : "BLS7", QString(frame))
+                              .arg(angle + 1)
+                              .arg(image.width())
+                              .arg(image.height())
+                              .arg(placeholderdigest::of(image), 16, 16, QLatin1Char('0'))
+                              .toLatin1();
+                ++count;
+            }
+    source += "};\nconst int knownCount = " + QByteArray::number(count)
+              + ";\n\n}  // namespace placeholderdigest\n";
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(source) == source.size();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--digests") == 0) {
+        if (writeDigests(QString::fromLocal8Bit(argv[2])))
+            return 0;
+        std::fprintf(stderr, "cannot write %s\n", argv[2]);
+        return 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: generate_baseassets <folder>\n");
+        std::fprintf(stderr, "usage: generate_baseassets <folder> | --digests <file.cpp>\n");
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));

@@ -4,6 +4,7 @@
 #include "archive/checks/archivenamescheck.h"
 
 #include "archive/checks/checksupport.h"
+#include "archive/imageformat.h"
 
 #include <QSet>
 
@@ -11,6 +12,20 @@ using namespace checksupport;
 using Lump = GameLumps::Lump;
 
 namespace {
+
+// Whether the game would use a lump of this path: one in a namespace
+// folder, or a text lump it reads at the root. A README it skips loses
+// nothing.
+bool wouldBeUsed(const QString& name)
+{
+    const QString path = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).toLower();
+    const int slash = path.indexOf(QLatin1Char('/'));
+    if (slash >= 0)
+        return GameLumps::isNamespace(path.left(slash));
+    const QString shortName = GameLumps::shortNameOf(path);
+    return shortName == QLatin1String("SKININFO") || shortName == QLatin1String("S_SKIN")
+           || shortName == QLatin1String("SNDINFO") || shortName == QLatin1String("TEXTURES");
+}
 
 // Rules 1, 39 and 48: the ZIP entries.
 void checkEntries(const CheckContext& c, QList<Finding>* out)
@@ -22,13 +37,15 @@ void checkEntries(const CheckContext& c, QList<Finding>* out)
     for (const ArchiveContents::Entry& entry : c.contents.entries) {
         if (entry.directory)
             continue;
+        // A skipped entry the skin needs shows in the rules that need it.
+        const Severity skipped = wouldBeUsed(entry.name) ? Severity::Damaged : Severity::Note;
         if (entry.encrypted) {
-            add(out, entry.name, Severity::Damaged, 39, QStringLiteral("The entry is encrypted."),
+            add(out, entry.name, skipped, 39, QStringLiteral("The entry is encrypted."),
                 quotedMessage(QStringLiteral("'%1' is encrypted. Encryption is not supported.")
                                   .arg(entry.name))
                     + QStringLiteral("; the game skips it."));
         } else if (!GameLumps::methodSupported(entry.method)) {
-            add(out, entry.name, Severity::Damaged, 39,
+            add(out, entry.name, skipped, 39,
                 QStringLiteral("Packed with compression method %1.").arg(entry.method),
                 quotedMessage(QStringLiteral("'%1' uses an unsupported compression algorithm "
                                              "(#%2).")
@@ -117,7 +134,19 @@ void checkPlacement(const CheckContext& c, QList<Finding>* out)
                              || fileName.startsWith(QLatin1String("._"))
                              || lump.path.contains(QLatin1String("/__macosx/"));
         const bool skinInfo = lump.shortName == QLatin1String("SKININFO");
-        if ((foreign || skinInfo) && !c.pictureProblem(lump).isEmpty())
+        const QString problem = c.pictureProblem(lump);
+        // Rule 53: any other file in sprites/ that is no picture; one named
+        // after a skin's sprite, or a PNG the game refuses, is judged with
+        // the frames and the pictures.
+        if (!foreign && !skinInfo && lump.space == QLatin1String("sprites") && !problem.isEmpty()
+            && ImageFormat::of(c.lumps.data(lump)) != ImageFormat::Kind::Png
+            && !(lump.shortName.size() >= 4 && c.skinOfSprite(lump.shortName.left(4))))
+            add(out, entry, Severity::Note, 53,
+                QStringLiteral("A file that is no picture, in sprites/."),
+                quotedMessage(
+                    QStringLiteral("Invalid data encountered for texture %1").arg(c.gameName(lump)))
+                    + QStringLiteral("; the game tries it as a sprite and then ignores it."));
+        if ((foreign || skinInfo) && !problem.isEmpty())
             add(out, entry, Severity::Note, foreign ? 41 : 40,
                 foreign
                     ? QStringLiteral("A file the system made, in the picture folder %1/.")

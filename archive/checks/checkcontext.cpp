@@ -4,8 +4,12 @@
 // SNDINFO, and which lumps the game makes a picture of.
 #include "archive/checks/checkcontext.h"
 
+#include "archive/checks/checksupport.h"
+#include "archive/checks/spriteframes.h"
 #include "archive/imageformat.h"
 #include "archive/pngchunks.h"
+
+#include <QSet>
 
 using Lump = GameLumps::Lump;
 
@@ -50,7 +54,10 @@ bool jpegHasImage(const QByteArray& d)
 }  // namespace
 
 CheckContext::CheckContext(const ArchiveContents& contents_, Options options_)
-    : contents(contents_), options(options_), lumps(contents_)
+    : contents(contents_), options(options_),
+      gameFiles(options_.gameFiles.known() || !options_.doom ? options_.gameFiles
+                                                             : GameFiles::doom()),
+      lumps(contents_)
 {
     // Every S_SKIN first, then every SKININFO.
     int number = 0;
@@ -66,7 +73,12 @@ CheckContext::CheckContext(const ArchiveContents& contents_, Options options_)
             SkinInfoReader::Reading reading =
                 sSkin ? SkinInfoReader::readSSkin(text) : SkinInfoReader::readSkinInfo(text);
             for (SkinInfoReader::Skin& skin : reading.skins) {
-                SkinSource source{&lump, skin, ++number, sSkin, nullptr};
+                SkinSource source;
+                source.lump = &lump;
+                source.skin = skin;
+                source.number = ++number;
+                source.oldForm = sSkin;
+                source.entry = contents.entries.at(lump.entry).name;
                 // Without a sprite key, the old form takes the name of the
                 // lump that follows it.
                 if (sSkin && !skin.hasSprite && i + 1 < all.size()) {
@@ -81,12 +93,72 @@ CheckContext::CheckContext(const ArchiveContents& contents_, Options options_)
     for (const Lump& lump : all) {
         if (!lump.named)
             continue;
+        if (lump.shortName.size() >= 4)
+            bySprite_[lump.shortName.left(4)].append(&lump);
         if (lump.space.isEmpty() && lump.shortName == QLatin1String("TEXTURES")) {
             textures.append({&lump, TexturesReader::read(lumps.data(lump))});
         } else if (lump.space.isEmpty() && lump.shortName == QLatin1String("SNDINFO")) {
             sndInfos.append({&lump, SndInfoReader::read(lumps.data(lump))});
         }
     }
+    listSkins();
+}
+
+void CheckContext::listSkins()
+{
+    int kept = 0;         // Base
+    QSet<QString> names;  // listed names of the skins kept so far, lower case
+    for (SkinSource& s : skins) {
+        const SkinInfoReader::Skin& skin = s.skin;
+        s.gameNumber = kept + 1;
+        if (skin.phantom)
+            s.listedName = QString();
+        else if (!skin.hasName || names.contains(checksupport::nameOf(skin).toLower()))
+            s.listedName = QStringLiteral("skin%1").arg(s.gameNumber);
+        else
+            s.listedName = checksupport::nameOf(skin);
+        for (const SkinInfoReader::KeyValue& kv : skin.keys)
+            if (kv.key == QLatin1String("hidden"))
+                s.hidden = kv.value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
+        s.removed = skin.dropped
+                    || (options.doom
+                        && skin.game.compare(QLatin1String("strife"), Qt::CaseInsensitive) == 0);
+        // Without a sprite key the class's own sprite shows: kept.
+        if (!s.removed && !skin.keys.isEmpty() && (skin.hasSprite || s.oldForm))
+            s.removed =
+                SpriteFrames::read(*this, checksupport::spriteOf(skin), nullptr).maxFrame <= 0;
+        if (!s.removed) {
+            ++kept;
+            names << s.listedName.toLower();
+        }
+    }
+}
+
+const QList<const Lump*>& CheckContext::lumpsOfSprite(const QString& sprite) const
+{
+    static const QList<const Lump*> none;
+    const auto it = bySprite_.constFind(sprite);
+    return it == bySprite_.cend() ? none : *it;
+}
+
+const CheckContext::SkinSource* CheckContext::skinOfSprite(const QString& sprite) const
+{
+    if (sprite.size() != 4)
+        return nullptr;
+    for (const SkinSource& s : skins)
+        if (!s.skin.phantom && !s.skin.keys.isEmpty() && (s.skin.hasSprite || s.oldForm)
+            && (checksupport::spriteOf(s.skin) == sprite
+                || checksupport::crouchSpriteOf(s.skin) == sprite))
+            return &s;
+    return nullptr;
+}
+
+const CheckContext::SkinSource* CheckContext::skinNamed(const QString& name) const
+{
+    for (const SkinSource& s : skins)
+        if (!s.skin.phantom && s.listedName.compare(name, Qt::CaseInsensitive) == 0)
+            return &s;
+    return nullptr;
 }
 
 QString CheckContext::pictureProblem(const Lump& lump) const

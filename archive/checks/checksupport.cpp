@@ -11,7 +11,39 @@ const QByteArray byteOrderMark("\xef\xbb\xbf", 3);
 void add(QList<Finding>* out, const QString& entry, Severity severity, int rule,
          const QString& problem, const QString& consequence)
 {
-    out->append({entry, problem, consequence, severity, rule});
+    Finding f;
+    f.entry = entry;
+    f.problem = problem;
+    f.consequence = consequence;
+    f.severity = severity;
+    f.rule = rule;
+    out->append(f);
+}
+
+void add(QList<Finding>* out, const CheckContext::SkinSource& s, const QString& entry,
+         Severity severity, int rule, const QString& problem, const QString& consequence)
+{
+    const int from = out->size();
+    add(out, entry, severity, rule, problem, consequence);
+    aboutSkin(out, from, s);
+}
+
+void aboutSkin(QList<Finding>* out, int from, const CheckContext::SkinSource& s)
+{
+    for (int i = from; i < out->size(); ++i) {
+        Finding& f = (*out)[i];
+        if (f.skinNumber != 0)
+            continue;
+        f.skinNumber = s.number;
+        f.skin = s.listedName;
+        f.skinEntry = s.entry;
+        f.skinLine = s.oldForm ? 0 : s.skin.line;
+    }
+}
+
+QString lineAt(int line)
+{
+    return QStringLiteral("Line %1: ").arg(line);
 }
 
 QString quotedMessage(const QString& message)
@@ -27,9 +59,9 @@ QString scriptError(const CheckContext& c, const GameLumps::Lump& lump, const Lu
         .arg(p.text);
 }
 
-QString skinEntry(const CheckContext& c, const CheckContext::SkinSource& s)
+QString skinEntry(const CheckContext&, const CheckContext::SkinSource& s)
 {
-    return c.entryName(*s.lump);
+    return s.entry;
 }
 
 bool isPictureSpace(const QString& space)

@@ -20,6 +20,12 @@ extern const QByteArray byteOrderMark;
 
 void add(QList<Finding>* out, const QString& entry, Severity severity, int rule,
          const QString& problem, const QString& consequence);
+// The same about the skin `s`.
+void add(QList<Finding>* out, const CheckContext::SkinSource& s, const QString& entry,
+         Severity severity, int rule, const QString& problem, const QString& consequence);
+// Marks the findings from `from` on, those not about a skin yet, as about
+// the skin `s`.
+void aboutSkin(QList<Finding>* out, int from, const CheckContext::SkinSource& s);
 // The game's own words, between double quotes.
 QString quotedMessage(const QString& message);
 // "Script error, "ARCHIVE:path" line N:" and the reason, as the game stops
@@ -27,6 +33,8 @@ QString quotedMessage(const QString& message);
 QString scriptError(const CheckContext& c, const GameLumps::Lump& lump, const LumpProblem& p);
 // The entry that defines the skin.
 QString skinEntry(const CheckContext& c, const CheckContext::SkinSource& s);
+// "Line N: ", where a finding's problem names the line it stands on.
+QString lineAt(int line);
 
 // The namespaces whose lumps the game tries as pictures.
 bool isPictureSpace(const QString& space);

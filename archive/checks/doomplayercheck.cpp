@@ -4,6 +4,7 @@
 
 #include "archive/checks/checksupport.h"
 #include "archive/checks/spriteframes.h"
+#include "archive/doomnames.h"
 #include "archive/imageformat.h"
 #include "archive/pngchunks.h"
 
@@ -23,29 +24,6 @@ QString firstNames(const QStringList& names, int shown = 6)
         return names.join(QStringLiteral(", "));
     return names.mid(0, shown).join(QStringLiteral(", "))
            + QStringLiteral(" and %1 more").arg(names.size() - shown);
-}
-
-// The sprite names of Doom's own actors.
-const QStringList& doomSpriteNames()
-{
-    static const QStringList names =
-        QStringLiteral("TROO SHTG PUNG PISG PISF SHTF SHT2 CHGG CHGF MISG MISF SAWG PLSG PLSF BFGG "
-                       "BFGF BLUD PUFF "
-                       "BAL1 BAL2 PLSS PLSE MISL BFS1 BFE1 BFE2 TFOG IFOG PLAY POSS SPOS VILE FIRE "
-                       "FATB FBXP SKEL "
-                       "MANF FATT CPOS SARG HEAD BAL7 BOSS BOS2 SKUL SPID BSPI APLS APBX CYBR PAIN "
-                       "SSWV KEEN BBRN "
-                       "BOSF ARM1 ARM2 BAR1 BEXP FCAN BON1 BON2 BKEY RKEY YKEY BSKU RSKU YSKU STIM "
-                       "MEDI SOUL PINV "
-                       "PSTR PINS MEGA SUIT PMAP PVIS CLIP AMMO ROCK BROK CELL CELP SHEL SBOX BPAK "
-                       "BFUG MGUN CSAW "
-                       "LAUN PLAS SHOT SGN2 COLU SMT2 GOR1 POL2 POL5 POL4 POL3 POL1 POL6 GOR2 GOR3 "
-                       "GOR4 GOR5 SMIT "
-                       "COL1 COL2 COL3 COL4 CAND CBRA COL6 TRE1 TRE2 ELEC CEYE FSKU COL5 TBLU TGRN "
-                       "TRED SMBT SMGT "
-                       "SMRT HDB1 HDB2 HDB3 HDB4 HDB5 HDB6 POB1 POB2 BRS1 TLMP TLP2")
-            .split(QLatin1Char(' '));
-    return names;
 }
 
 const QStringList& doomPlayerSounds()
@@ -148,7 +126,8 @@ void checkFaces(const CheckContext& c, const QString& entry, const Skin& skin,
     const QString face = skin.face.left(3).toUpper();
     QStringList absent;
     for (const QString& name : DoomPlayerCheck::faceNames(face))
-        if (!pictureNamed(c, textures, name))
+        if (!pictureNamed(c, textures, name)
+            && c.gameFiles.holds(name, GameFiles::Use::Face) != GameFiles::Answer::Holds)
             absent << name;
     if (!absent.isEmpty())
         add(out, entry, Severity::Damaged, 47,
@@ -188,20 +167,7 @@ void checkSounds(const CheckContext& c, const QString& entry, const Skin& skin, 
 
 QStringList DoomPlayerCheck::faceNames(const QString& face)
 {
-    QStringList names;
-    for (int level = 0; level < 5; ++level) {
-        const QString l = QString::number(level);
-        for (const QString& state :
-             {QStringLiteral("ST") + l + QLatin1Char('0'),
-              QStringLiteral("ST") + l + QLatin1Char('1'),
-              QStringLiteral("ST") + l + QLatin1Char('2'),
-              QStringLiteral("TR") + l + QLatin1Char('0'),
-              QStringLiteral("TL") + l + QLatin1Char('0'), QStringLiteral("KILL") + l,
-              QStringLiteral("OUCH") + l, QStringLiteral("EVL") + l, QStringLiteral("ARNO") + l})
-            names << face + state;
-    }
-    names << face + QStringLiteral("GOD0") << face + QStringLiteral("DEAD0");
-    return names;
+    return DoomNames::faceNames(face);
 }
 
 void DoomPlayerCheck::run(const CheckContext& c, QList<Finding>* out)
@@ -217,6 +183,7 @@ void DoomPlayerCheck::run(const CheckContext& c, QList<Finding>* out)
         const Skin& skin = s.skin;
         if (skin.dropped || skin.keys.isEmpty())
             continue;
+        const int from = out->size();
         const QString entry = skinEntry(c, s);
         const QString sprite = spriteOf(skin);
         if (skin.game.compare(QLatin1String("strife"), Qt::CaseInsensitive) == 0)
@@ -225,11 +192,12 @@ void DoomPlayerCheck::run(const CheckContext& c, QList<Finding>* out)
         const SpriteFrames frames = SpriteFrames::read(c, sprite, nullptr);
         checkFrameLetters(entry, sprite, frames, out);
         checkSizeCap(c, skin, sprite, frames, out);
-        if (doomSpriteNames().contains(sprite))
+        if (DoomNames::sprites().contains(sprite))
             add(out, entry, Severity::Damaged, 36,
                 QStringLiteral("The sprite name %1 belongs to one of Doom's actors.").arg(sprite),
                 QStringLiteral("The skin's pictures replace that actor's sprite everywhere."));
         checkFaces(c, entry, skin, textures, out);
         checkSounds(c, entry, skin, out);
+        aboutSkin(out, from, s);
     }
 }

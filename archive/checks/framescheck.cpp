@@ -66,6 +66,7 @@ void FramesCheck::run(const CheckContext& c, QList<Finding>* out)
         // with the keys).
         if (!skin.hasSprite && !s.oldForm)
             continue;
+        const int from = out->size();
         const QString entry = skinEntry(c, s);
         const QString sprite = spriteOf(skin);
         const SpriteFrames frames =
@@ -82,8 +83,8 @@ void FramesCheck::run(const CheckContext& c, QList<Finding>* out)
                                      "beyond A.")
                           .arg(sprite),
                 quotedMessage(QStringLiteral("Skin %1 (#%2) has no frames. Removing.")
-                                  .arg(nameOf(skin))
-                                  .arg(s.number))
+                                  .arg(s.listedName)
+                                  .arg(s.gameNumber))
                     + QStringLiteral("; the skin is removed."));
         else if (!c.options.doom) {
             QStringList gaps;
@@ -97,8 +98,10 @@ void FramesCheck::run(const CheckContext& c, QList<Finding>* out)
         }
 
         const QString crouch = crouchSpriteOf(skin);
-        if (crouch.isEmpty())
+        if (crouch.isEmpty()) {
+            aboutSkin(out, from, s);
             continue;
+        }
         const SpriteFrames crouching =
             SpriteFrames::read(c, crouch, done.contains(crouch) ? nullptr : out);
         if (!done.contains(crouch))
@@ -109,5 +112,6 @@ void FramesCheck::run(const CheckContext& c, QList<Finding>* out)
                 QStringLiteral("No frame of the crouching sprite %1 is in the archive.")
                     .arg(crouch),
                 QStringLiteral("A crouching player is not drawn."));
+        aboutSkin(out, from, s);
     }
 }

@@ -4,10 +4,12 @@
 #include "archive/checks/picturescheck.h"
 
 #include "archive/checks/checksupport.h"
+#include "archive/gamepicture.h"
 #include "archive/imageformat.h"
 #include "archive/pngchunks.h"
+#include "baseassets/placeholderdigest.h"
 
-#include <QSet>
+#include <QImage>
 
 using namespace checksupport;
 using Lump = GameLumps::Lump;
@@ -85,6 +87,40 @@ void checkTransparency(const PngLump& p, QList<Finding>* out)
                            "without a message."));
 }
 
+// Rule 52 with 43: a Doom-format frame's header offsets act as grAb, and
+// turned signs put it out of sight as theirs do.
+void checkDoomPicture(const QString& entry, const CheckContext::SkinSource* owner,
+                      const QByteArray& data, QList<Finding>* out)
+{
+    if (!owner)
+        return;
+    const std::optional<GamePicture> picture = GamePicture::read(data);
+    const std::optional<SpriteOffset> offset = picture ? picture->offset() : std::nullopt;
+    if (offset && offset->x < 0 && offset->y < 0)
+        add(out, *owner, entry, Severity::Damaged, 43,
+            QStringLiteral("The Doom-format picture's offsets %1, %2 are both negative.")
+                .arg(offset->x)
+                .arg(offset->y),
+            QStringLiteral("The game draws the picture below and right of the player's "
+                           "spot, out of sight; it prints nothing."));
+}
+
+// A sprite that is one of the program's placeholders, pixel for pixel:
+// what the form filled in where the modder chose no picture.
+void checkPlaceholder(const CheckContext& c, const PngLump& p, QList<Finding>* out)
+{
+    if (!p.sprite || !placeholderdigest::sizeKnown(int(p.png.width), int(p.png.height)))
+        return;
+    const QString name = placeholderdigest::nameOf(QImage::fromData(c.lumps.data(p.lump), "PNG"));
+    if (!name.isEmpty())
+        add(out, p.entry, Severity::Note, 0,
+            QStringLiteral("The picture is the placeholder sprite %1 of Morvadel, pixel for "
+                           "pixel.")
+                .arg(name),
+            QStringLiteral("The game draws the placeholder figure there, not a picture of the "
+                           "skin's own."));
+}
+
 // Rules 24 and 25: the size and the pixel data.
 void checkImage(const CheckContext& c, const PngLump& p, QList<Finding>* out)
 {
@@ -105,28 +141,26 @@ void checkImage(const CheckContext& c, const PngLump& p, QList<Finding>* out)
 void PicturesCheck::run(const CheckContext& c, QList<Finding>* out)
 {
     // The lumps the skins take for frames are drawn as sprites wherever
-    // they lie.
-    QSet<QString> spriteNames;
-    for (const CheckContext::SkinSource& s : c.skins) {
-        spriteNames << spriteOf(s.skin);
-        if (!crouchSpriteOf(s.skin).isEmpty())
-            spriteNames << crouchSpriteOf(s.skin);
-    }
-    const auto isFrame = [&](const Lump& lump) {
-        for (const QString& sprite : spriteNames)
-            if (sprite.size() == 4 && lump.shortName.startsWith(sprite))
-                return true;
-        return false;
+    // they lie; their findings are the skin's.
+    const auto frameOwner = [&](const Lump& lump) -> const CheckContext::SkinSource* {
+        return lump.shortName.size() >= 4 ? c.skinOfSprite(lump.shortName.left(4)) : nullptr;
     };
 
     for (const Lump& lump : c.lumps.lumps()) {
         if (!lump.named || !c.lumps.readable(lump))
             continue;
         const QByteArray& data = c.lumps.data(lump);
-        if (ImageFormat::of(data) != ImageFormat::Kind::Png)
+        const ImageFormat::Kind kind = ImageFormat::of(data);
+        if (kind == ImageFormat::Kind::DoomPatch) {
+            checkDoomPicture(c.entryName(lump), frameOwner(lump), data, out);
+            continue;
+        }
+        if (kind != ImageFormat::Kind::Png)
             continue;
         const QString entry = c.entryName(lump);
-        const bool sprite = lump.space == QLatin1String("sprites") || isFrame(lump);
+        const CheckContext::SkinSource* owner = frameOwner(lump);
+        const int from = out->size();
+        const bool sprite = lump.space == QLatin1String("sprites") || owner;
         const bool picture = sprite || isPictureSpace(lump.space);
         const PngChunks png = PngChunks::read(data);
         const QString unreadable = png.unreadableReason();
@@ -142,13 +176,14 @@ void PicturesCheck::run(const CheckContext& c, QList<Finding>* out)
                     QStringLiteral("A PNG the game cannot read: %1.").arg(unreadable),
                     QStringLiteral("The game makes no picture of it; textures that use it see an "
                                    "unknown patch."));
-            continue;
+        } else if (picture) {
+            const PngLump p{lump, entry, png, sprite, owner != nullptr};
+            checkOffsets(c, p, out);
+            checkTransparency(p, out);
+            checkImage(c, p, out);
+            checkPlaceholder(c, p, out);
         }
-        if (!picture)
-            continue;
-        const PngLump p{lump, entry, png, sprite, isFrame(lump)};
-        checkOffsets(c, p, out);
-        checkTransparency(p, out);
-        checkImage(c, p, out);
+        if (owner)
+            aboutSkin(out, from, *owner);
     }
 }

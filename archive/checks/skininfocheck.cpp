@@ -61,20 +61,34 @@ void checkNoSkinInfo(const CheckContext& c, QList<Finding>* out)
         QStringLiteral("The game finds no skin in it."));
 }
 
-// Rules 7, 8 and 42: what the reading of each lump ran into.
+// Rules 7, 8, 42 and 55: what the reading of each lump ran into. The game
+// numbers a skin it drops for its format by its place in the list then.
 void checkReadings(const CheckContext& c, QList<Finding>* out)
 {
     for (int i = 0; i < c.skinInfoLumps.size(); ++i) {
         const Lump& lump = *c.skinInfoLumps.at(i);
         const SkinInfoReader::Reading& reading = c.skinInfoReadings.at(i);
+        // The skins of this lump that the game drops, in order: one for
+        // each "Bad format".
+        QList<const CheckContext::SkinSource*> dropped;
+        for (const CheckContext::SkinSource& s : c.skins)
+            if (s.lump == &lump && s.skin.dropped)
+                dropped << &s;
         for (const LumpProblem& p : reading.problems) {
-            const QString where = QStringLiteral("Line %1: ").arg(p.line);
+            const QString where = lineAt(p.line);
             switch (p.effect) {
-            case LumpProblem::Effect::DropsSkin:
-                add(out, c.entryName(lump), Severity::Dropped, 8,
+            case LumpProblem::Effect::DropsSkin: {
+                if (dropped.isEmpty())
+                    break;
+                const CheckContext::SkinSource& s = *dropped.takeFirst();
+                const QString key = p.text.mid(p.text.indexOf(QLatin1String(": ")) + 2);
+                add(out, s, c.entryName(lump), Severity::Dropped, 8,
                     where + QStringLiteral("A key is not followed by \"=\"."),
-                    quotedMessage(p.text) + QStringLiteral("; the skin is removed."));
+                    quotedMessage(
+                        QStringLiteral("Bad format for skin %1: %2").arg(s.gameNumber).arg(key))
+                        + QStringLiteral("; the skin is removed."));
                 break;
+            }
             case LumpProblem::Effect::ScriptError:
                 add(out, c.entryName(lump), Severity::Fatal, 7, where + p.text,
                     quotedMessage(scriptError(c, lump, p))
@@ -94,55 +108,47 @@ void checkReadings(const CheckContext& c, QList<Finding>* out)
     }
 }
 
-// Where a finding about a skin's block points: "Skin N (line L): ".
-QString skinAt(const CheckContext::SkinSource& s, int line)
-{
-    return QStringLiteral("Skin %1 (line %2): ").arg(s.number).arg(line);
-}
-
-// Rules 9 and 42: the name. `boundClasses` are the classes SNDINFO gives
-// player sounds; `names` counts the kept names so far, in lower case.
+// Rules 9, 42 and 55: the name. `boundClasses` are the classes SNDINFO
+// gives player sounds.
 void checkName(const CheckContext& c, const CheckContext::SkinSource& s,
-               const QSet<QString>& boundClasses, QHash<QString, int>* names, QList<Finding>* out)
+               const QSet<QString>& boundClasses, QList<Finding>* out)
 {
     const Skin& skin = s.skin;
     const QString entry = skinEntry(c, s);
-    const QString at = skinAt(s, skin.line);
+    const QString at = lineAt(skin.line);
     if (!skin.hasName) {
         if (boundClasses.isEmpty())
-            add(out, entry, Severity::Note, 42, at + QStringLiteral("The skin has no name."),
-                QStringLiteral("The game lists it as skin%1.").arg(s.number));
+            add(out, s, entry, Severity::Note, 42, at + QStringLiteral("The skin has no name."),
+                QStringLiteral("The game lists it as %1.").arg(s.listedName));
         else
-            add(out, entry, Severity::Damaged, 42, at + QStringLiteral("The skin has no name."),
-                QStringLiteral("The game lists it as skin%1: the sound definitions written "
+            add(out, s, entry, Severity::Damaged, 42, at + QStringLiteral("The skin has no name."),
+                QStringLiteral("The game lists it as %1: the sound definitions written "
                                "for it bind to a class no skin has, and it has no sounds of "
                                "its own.")
-                    .arg(s.number));
+                    .arg(s.listedName));
         return;
     }
     int nameKeys = 0;
     for (const SkinInfoReader::KeyValue& kv : skin.keys)
         nameKeys += kv.key == QLatin1String("name");
     if (nameKeys > 1)
-        add(out, entry, Severity::Note, 42,
+        add(out, s, entry, Severity::Note, 42,
             at + QStringLiteral("The name is given %1 times.").arg(nameKeys),
             QStringLiteral("The game keeps the last: \"%1\".").arg(nameOf(skin)));
     if (skin.name.size() > 24)
-        add(out, entry, Severity::Note, 9,
+        add(out, s, entry, Severity::Note, 9,
             at + QStringLiteral("The name has %1 characters.").arg(skin.name.size()),
             QStringLiteral("The game keeps the first 24: \"%1\".").arg(nameOf(skin)));
     if (nameOf(skin).compare(QLatin1String("base"), Qt::CaseInsensitive) == 0)
-        add(out, entry, Severity::Dropped, 9, at + QStringLiteral("The skin is named base."),
+        add(out, s, entry, Severity::Dropped, 9, at + QStringLiteral("The skin is named base."),
             QStringLiteral("\"base\" means the class's own skin: the game never lists "
                            "this one, and no player can choose it."));
-    const int seen = names->value(nameOf(skin).toLower());
-    if (seen > 0)
-        add(out, entry, Severity::Damaged, 9,
+    if (s.listedName != nameOf(skin))
+        add(out, s, entry, Severity::Damaged, 9,
             at + QStringLiteral("Another skin of the archive is named \"%1\".").arg(nameOf(skin)),
             quotedMessage(
-                QStringLiteral("Skin %1 duplicated as skin%2").arg(nameOf(skin)).arg(s.number))
+                QStringLiteral("Skin %1 duplicated as %2").arg(nameOf(skin), s.listedName))
                 + QStringLiteral("; its sounds no longer match its name."));
-    (*names)[nameOf(skin).toLower()] = seen + 1;
 }
 
 // Rules 6, 10 and 42: the sprite names and the face.
@@ -150,7 +156,7 @@ void checkSprites(const CheckContext& c, const CheckContext::SkinSource& s, QLis
 {
     const Skin& skin = s.skin;
     const QString entry = skinEntry(c, s);
-    const QString at = skinAt(s, skin.line);
+    const QString at = lineAt(skin.line);
     if (!skin.hasSprite && s.oldForm)
         add(out, entry, Severity::Note, 6, at + QStringLiteral("The skin has no sprite key."),
             s.nextLump ? QStringLiteral("The game takes the sprite name from the lump that "
@@ -158,9 +164,9 @@ void checkSprites(const CheckContext& c, const CheckContext::SkinSource& s, QLis
                              .arg(c.entryName(*s.nextLump), spriteOf(skin))
                        : QStringLiteral("No lump follows to give it a sprite name."));
     else if (!skin.hasSprite)
-        add(out, entry, Severity::Damaged, 42, at + QStringLiteral("The skin has no sprite key."),
-            QStringLiteral("The game shows the class's own sprite in its place, without a "
-                           "message."));
+        add(out, entry, Severity::Note, 54, at + QStringLiteral("The skin has no sprite key."),
+            QStringLiteral("The game keeps it with the class's own look and the skin's own "
+                           "sounds."));
     else if (skin.sprite.size() < 4)
         add(out, entry, Severity::Note, 10,
             at + QStringLiteral("The sprite name %1 has fewer than 4 characters.").arg(skin.sprite),
@@ -197,7 +203,7 @@ void checkGenderAndScale(const CheckContext& c, const CheckContext::SkinSource& 
 {
     const Skin& skin = s.skin;
     const QString entry = skinEntry(c, s);
-    const QString at = skinAt(s, skin.line);
+    const QString at = lineAt(skin.line);
     static const QStringList genders{"male", "0", "female", "1", "other", "2", "cyborg"};
     if (!skin.gender.isEmpty() && !genders.contains(skin.gender.toLower()))
         add(out, entry, Severity::Note, 10,
@@ -229,12 +235,13 @@ void checkKeys(const CheckContext& c, const CheckContext::SkinSource& s, QList<F
     static const QStringList known{"name", "sprite", "crouchsprite", "face",  "gender", "class",
                                    "game", "scale",  "hidden",       "cheat", "color"};
     for (const SkinInfoReader::KeyValue& kv : s.skin.keys) {
-        const QString line = skinAt(s, kv.line);
+        const QString line = lineAt(kv.line);
         if (kv.key == QLatin1String("hidden")
             && kv.value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-            add(out, entry, Severity::Dropped, 13, line + QStringLiteral("hidden = false."),
-                QStringLiteral("The game reads the key the other way round and hides the "
-                               "skin: it is never listed, and no player can choose it."));
+            add(out, entry, Severity::Note, 49, line + QStringLiteral("hidden = false."),
+                QStringLiteral("The game reads the key the other way round and hides the skin: "
+                               "it leaves the skin out of its list but keeps it, and a player "
+                               "who sets the skin by name gets it."));
         else if (kv.key == QLatin1String("color") && kv.value.size() >= 16)
             add(out, entry, Severity::Damaged, 13,
                 line + QStringLiteral("The color value has %1 characters.").arg(kv.value.size()),
@@ -261,16 +268,18 @@ void checkSoundKeys(const CheckContext& c, const CheckContext::SkinSource& s, QL
 {
     const Skin& skin = s.skin;
     const QString entry = skinEntry(c, s);
+    QStringList gameNames;
     for (const SkinInfoReader::Sound& sound : skin.sounds) {
         if (sound.nameSoFar != skin.name || sound.genderSoFar != skin.gender)
             add(out, entry, Severity::Damaged, 13,
-                skinAt(s, sound.line)
+                lineAt(sound.line)
                     + QStringLiteral("The sound key %1 comes before the skin's name or gender.")
                           .arg(sound.key),
                 QStringLiteral("The game registers the sound at once, for the name and "
                                "gender read so far, so the skin does not get it."));
-        SoundReference::check(c, entry, sound.line, sound.key, sound.lump, out);
+        SoundReference::check(c, entry, sound.line, sound.key, sound.lump, out, &gameNames);
     }
+    SoundReference::noteGameNames(entry, gameNames, out);
 }
 
 }  // namespace
@@ -287,20 +296,27 @@ void SkinInfoCheck::run(const CheckContext& c, QList<Finding>* out)
         for (const auto& p : info.reading.playerSounds)
             boundClasses << p.className.toLower();
 
-    QHash<QString, int> names;  // lower-case kept name -> count so far
     for (const CheckContext::SkinSource& s : c.skins) {
         if (s.skin.dropped)
             continue;
-        if (s.skin.keys.isEmpty()) {
+        const int from = out->size();
+        if (s.skin.phantom) {
+            add(out, skinEntry(c, s), Severity::Note, 56,
+                QStringLiteral("The lump holds nothing but comments."),
+                QStringLiteral("The game makes one nameless skin of it, listed with an empty "
+                               "name, with the class's own look; it prints no \"Bad format\"."));
+        } else if (s.skin.keys.isEmpty()) {
             add(out, skinEntry(c, s), Severity::Note, 13,
-                skinAt(s, s.skin.line) + QStringLiteral("The block holds no key."),
-                QStringLiteral("The game makes a nameless skin with nothing to show."));
-            continue;
+                lineAt(s.skin.line) + QStringLiteral("The block holds no key."),
+                QStringLiteral("The game makes a nameless skin, %1, with the class's own look.")
+                    .arg(s.listedName));
+        } else {
+            checkName(c, s, boundClasses, out);
+            checkSprites(c, s, out);
+            checkGenderAndScale(c, s, out);
+            checkKeys(c, s, out);
+            checkSoundKeys(c, s, out);
         }
-        checkName(c, s, boundClasses, &names, out);
-        checkSprites(c, s, out);
-        checkGenderAndScale(c, s, out);
-        checkKeys(c, s, out);
-        checkSoundKeys(c, s, out);
+        aboutSkin(out, from, s);
     }
 }

@@ -6,6 +6,7 @@
 #include "archive/checks/checksupport.h"
 #include "archive/checks/soundreference.h"
 
+#include <QScopeGuard>
 #include <QSet>
 
 using namespace checksupport;
@@ -25,6 +26,14 @@ bool isGlobalSoundName(const QString& name)
             .split(QLatin1Char(' '));
     const int slash = name.indexOf(QLatin1Char('/'));
     return slash > 0 && folders.contains(name.left(slash).toLower());
+}
+
+// Whether a logical sound name the archive does not define may be one the
+// game's own sound definitions make: a player sound, or a name in one of the
+// game's folders of sounds.
+bool mayBeTheGames(const QString& name)
+{
+    return name.startsWith(QLatin1Char('*')) || isGlobalSoundName(name);
 }
 
 // Rules 31 and 44: the reading's problems.
@@ -48,13 +57,14 @@ void checkProblems(const CheckContext& c, const CheckContext::SndInfoSource& s, 
     }
 }
 
-// Rules 30, 34, 40 and 45: the sound definitions.
+// Rules 30, 34, 40 and 45: the sound definitions. Lump names only the
+// game's own files may hold go to `gameNames`.
 void checkDefinitions(const CheckContext& c, const CheckContext::SndInfoSource& s,
-                      QList<Finding>* out)
+                      QStringList* gameNames, QList<Finding>* out)
 {
     const QString entry = c.entryName(*s.lump);
     for (const auto& d : s.reading.definitions) {
-        SoundReference::check(c, entry, d.line, d.name, d.lump, out);
+        SoundReference::check(c, entry, d.line, d.name, d.lump, out, gameNames);
         if (isGlobalSoundName(d.name))
             add(out, entry, Severity::Damaged, 45,
                 QStringLiteral("Line %1: The sound %2 is one of the game's own.")
@@ -83,7 +93,7 @@ void checkRandoms(const CheckContext& c, const CheckContext::SndInfoSource& s,
                     + QStringLiteral("; it plays silence."));
         for (const QString& member : r.members)
             if (!logical.contains(member.toLower()))
-                add(out, entry, Severity::Damaged, 45,
+                add(out, entry, mayBeTheGames(member) ? Severity::Note : Severity::Damaged, 45,
                     QStringLiteral("Line %1: The random sound %2 names %3, which the archive "
                                    "does not define.")
                         .arg(r.line)
@@ -97,10 +107,15 @@ void checkRandoms(const CheckContext& c, const CheckContext::SndInfoSource& s,
 // them: the skins' names and the default player's.
 void checkPlayerSounds(const CheckContext& c, const CheckContext::SndInfoSource& s,
                        const QSet<QString>& logical, const QSet<QString>& classes,
-                       QList<Finding>* out)
+                       QStringList* gameNames, QList<Finding>* out)
 {
     const QString entry = c.entryName(*s.lump);
     for (const auto& p : s.reading.playerSounds) {
+        const int from = out->size();
+        const auto tag = qScopeGuard([&] {
+            if (const CheckContext::SkinSource* skin = c.skinNamed(p.className.left(24)))
+                aboutSkin(out, from, *skin);
+        });
         if (!classes.contains(p.className.toLower()))
             add(out, entry, Severity::Damaged, 31,
                 QStringLiteral("Line %1: The class %2 is the name of no skin in the archive.")
@@ -110,9 +125,9 @@ void checkPlayerSounds(const CheckContext& c, const CheckContext::SndInfoSource&
                                "default sound instead.")
                     .arg(p.sound));
         if (p.command == QLatin1String("playersound"))
-            SoundReference::check(c, entry, p.line, p.sound, p.target, out);
+            SoundReference::check(c, entry, p.line, p.sound, p.target, out, gameNames);
         else if (p.command == QLatin1String("playeralias") && !logical.contains(p.target.toLower()))
-            add(out, entry, Severity::Damaged, 45,
+            add(out, entry, mayBeTheGames(p.target) ? Severity::Note : Severity::Damaged, 45,
                 QStringLiteral("Line %1: The player sound %2 is an alias of %3, which the "
                                "archive does not define.")
                     .arg(p.line)
@@ -147,9 +162,11 @@ void SndInfoCheck::run(const CheckContext& c, QList<Finding>* out)
         if (!s.skin.dropped && s.skin.hasName)
             classes << nameOf(s.skin).toLower();
     for (const CheckContext::SndInfoSource& s : c.sndInfos) {
+        QStringList gameNames;
         checkProblems(c, s, out);
-        checkDefinitions(c, s, out);
+        checkDefinitions(c, s, &gameNames, out);
         checkRandoms(c, s, logical, out);
-        checkPlayerSounds(c, s, logical, classes, out);
+        checkPlayerSounds(c, s, logical, classes, &gameNames, out);
+        SoundReference::noteGameNames(c.entryName(*s.lump), gameNames, out);
     }
 }

@@ -39,7 +39,8 @@ const Lump* soundLump(const GameLumps& lumps, const QString& name, bool* byShort
 }  // namespace
 
 void SoundReference::check(const CheckContext& c, const QString& entry, int line,
-                           const QString& sound, const QString& lumpName, QList<Finding>* out)
+                           const QString& sound, const QString& lumpName, QList<Finding>* out,
+                           QStringList* gameNames)
 {
     const QString where = QStringLiteral("Line %1: ").arg(line);
     // The game looks a sound's path up as written: a backslash is no
@@ -70,19 +71,47 @@ void SoundReference::check(const CheckContext& c, const QString& entry, int line
             }
     }
     if (!lump) {
-        // A lump name is the game's business: the game's own sounds are no
-        // files of the archive.
-        if (!shortName)
+        // A short name may be one of the game's own sound lumps.
+        const GameFiles::Answer game = shortName
+                                           ? c.gameFiles.holds(lumpName, GameFiles::Use::Sound)
+                                           : GameFiles::Answer::Lacks;
+        if (game == GameFiles::Answer::MayHold) {
+            if (!gameNames->contains(lumpName, Qt::CaseInsensitive))
+                gameNames->append(lumpName);
+        } else if (game == GameFiles::Answer::Lacks) {
             add(out, entry, Severity::Damaged, 30,
                 where
-                    + QStringLiteral("The sound %1 names the file %2, which is not in the "
-                                     "archive.")
-                          .arg(sound, lumpName),
+                    + (shortName ? QStringLiteral("The sound %1 names the lump %2, which neither "
+                                                  "the archive nor %3 holds.")
+                                       .arg(sound, lumpName, c.gameFiles.source())
+                                 : QStringLiteral("The sound %1 names the file %2, which is not "
+                                                  "in the archive.")
+                                       .arg(sound, lumpName)),
                 QStringLiteral("The game lists it as \"not present\" and plays silence."));
+        }
         return;
     }
     if (c.lumps.readable(*lump) && !isKnownSound(c.lumps.data(*lump)))
         add(out, c.entryName(*lump), Severity::Damaged, 34,
             QStringLiteral("Not a sound format the game decodes (WAV, Ogg, FLAC, MP3, VOC)."),
             QStringLiteral("The sound %1 plays silence.").arg(sound));
+}
+
+void SoundReference::noteGameNames(const QString& entry, const QStringList& names,
+                                   QList<Finding>* out)
+{
+    if (names.isEmpty())
+        return;
+    add(out, entry, Severity::Note, 30,
+        (names.size() == 1 ? QStringLiteral("The sound lump %1 is not in the archive.")
+                           : QStringLiteral("%2 sound lumps are not in the archive: %1."))
+            .arg(names.join(QStringLiteral(", ")))
+            .arg(names.size()),
+        (names.size() == 1
+             ? QStringLiteral("The game's own files may hold it, as they hold their sounds; "
+                              "where they do not, the game lists the sound as \"not present\" "
+                              "and plays silence.")
+             : QStringLiteral("The game's own files may hold them, as they hold their sounds; "
+                              "where they do not, the game lists those sounds as \"not "
+                              "present\" and plays silence.")));
 }

@@ -26,7 +26,13 @@ void noteNoPicture(const CheckContext& c, const Lump& lump, const QString& sprit
     const ImageFormat::Kind kind = ImageFormat::of(c.lumps.data(lump));
     if (kind == ImageFormat::Kind::Png)
         return;
-    add(out, c.entryName(lump), Severity::Damaged, kind == ImageFormat::Kind::Jpeg ? 48 : 14,
+    // A file named as a frame is a frame lost; any other file (a sound
+    // whose name happens to start so) only brings the game's message.
+    const QString& name = lump.shortName;
+    const bool frameName =
+        name.size() >= 6 && frameOf(name.at(4)) >= 0 && rotationOf(name.at(5)) <= 16;
+    add(out, c.entryName(lump), frameName ? Severity::Damaged : Severity::Note,
+        kind == ImageFormat::Kind::Jpeg ? 48 : 14,
         QStringLiteral("The name starts with the sprite name %1, but the file is no "
                        "picture.")
             .arg(sprite),
@@ -87,9 +93,8 @@ SpriteFrames SpriteFrames::read(const CheckContext& c, const QString& sprite, QL
         return set;
     QHash<int, int> fills;  // how many lumps fill each view
     Outside outside;
-    for (const Lump& lump : c.lumps.lumps()) {
-        if (!lump.named || !lump.shortName.startsWith(sprite))
-            continue;
+    for (const Lump* each : c.lumpsOfSprite(sprite)) {
+        const Lump& lump = *each;
         if (!c.pictureProblem(lump).isEmpty()) {
             if (out)
                 noteNoPicture(c, lump, sprite, out);

@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <climits>
+
 using namespace checksupport;
 using Lump = GameLumps::Lump;
 
@@ -66,34 +68,118 @@ void checkDefinition(const QString& entry, const TexturesReader::Definition& d,
                            "bar, without a message."));
 }
 
-// Rule 27: whether each patch is a picture: a texture defined before it,
-// a picture lump of its short name, or a picture at its full path.
+// Whether the archive has a picture of that name for the texture manager:
+// a texture defined before, a picture lump of its short name, or a picture
+// at its full path.
+bool archivePicture(const CheckContext& c, const QString& name, const QSet<QString>& defined)
+{
+    const QString upper = name.toUpper();
+    if (defined.contains(upper.left(8)))
+        return true;
+    const auto usable = [&](const Lump* lump) {
+        return lump && lump->named && isPictureSpace(lump->space)
+               && c.pictureProblem(*lump).isEmpty();
+    };
+    if (name.size() <= 8)
+        for (const Lump* lump : c.lumps.allByShortName(upper))
+            if (usable(lump))
+                return true;
+    const Lump* byPath = c.lumps.byPath(name);
+    return byPath && c.pictureProblem(*byPath).isEmpty();
+}
+
+// What the game's own files answer for a name the archive has no picture
+// of; a full path or a name longer than a lump's is never theirs, and a
+// lump of the name that is no picture is the archive's own fault.
+GameFiles::Answer gameHolds(const CheckContext& c, const QString& name)
+{
+    if (name.size() > 8 || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('.')))
+        return GameFiles::Answer::Lacks;
+    for (const Lump* lump : c.lumps.allByShortName(name))
+        if (isPictureSpace(lump->space))
+            return GameFiles::Answer::Lacks;
+    return c.gameFiles.holds(name, GameFiles::Use::Patch);
+}
+
+// Rules 27 and 50: whether each patch is a picture, in the archive or in
+// the game's own files.
 void checkPatches(const CheckContext& c, const QString& entry, const TexturesReader::Definition& d,
                   const QSet<QString>& defined, QList<Finding>* out)
 {
     const QString texture = d.name.left(8).toUpper();
     for (const TexturesReader::Patch& p : d.patches) {
-        const QString patch = p.name.toUpper();
-        bool found = defined.contains(patch.left(8));
-        const auto usable = [&](const Lump* lump) {
-            return lump && lump->named && isPictureSpace(lump->space)
-                   && c.pictureProblem(*lump).isEmpty();
-        };
-        if (!found && p.name.size() <= 8)
-            for (const Lump* lump : c.lumps.allByShortName(patch))
-                found = found || usable(lump);
-        if (!found) {
-            const Lump* byPath = c.lumps.byPath(p.name);
-            found = byPath && c.pictureProblem(*byPath).isEmpty();
-        }
-        if (!found)
+        if (archivePicture(c, p.name, defined))
+            continue;
+        const QString unknown = quotedMessage(
+            QStringLiteral("Unknown patch '%1' in texture '%2'").arg(p.name, texture));
+        switch (gameHolds(c, p.name)) {
+        case GameFiles::Answer::Holds: break;
+        case GameFiles::Answer::MayHold:
+            add(out, entry, Severity::Note, 50,
+                lineAt(p.line) + QStringLiteral("The patch %1 is not in the archive.").arg(p.name),
+                QStringLiteral("The game's own files may hold it; where they do not, the game "
+                               "prints %1 and the texture stays blank.")
+                    .arg(unknown));
+            break;
+        case GameFiles::Answer::Lacks:
             add(out, entry, Severity::Damaged, 27,
-                QStringLiteral("Line %1: The patch %2 is no picture in the archive.")
-                    .arg(p.line)
-                    .arg(p.name),
-                quotedMessage(
-                    QStringLiteral("Unknown patch '%1' in texture '%2'").arg(p.name, texture))
-                    + QStringLiteral("; the texture stays blank."));
+                lineAt(p.line)
+                    + (c.gameFiles.known() && p.name.size() <= 8
+                               && !p.name.contains(QLatin1Char('/'))
+                           ? QStringLiteral("The patch %1 is a picture neither in the archive "
+                                            "nor in %2.")
+                                 .arg(p.name, c.gameFiles.source())
+                           : QStringLiteral("The patch %1 is no picture in the archive.")
+                                 .arg(p.name)),
+                unknown + QStringLiteral("; the texture stays blank."));
+            break;
+        }
+    }
+}
+
+// Rule 50: `remap OLD NEW` draws the texture OLD with the picture NEW of
+// this archive (patches/ or graphics/), and does nothing when either is
+// unknown.
+void checkRemap(const CheckContext& c, const QString& entry, const TexturesReader::Remap& r,
+                const QSet<QString>& defined, QList<Finding>* out)
+{
+    const auto picture = [&](const QString& space) {
+        const Lump* lump = c.lumps.byPath(r.newName);
+        if (!lump && r.newName.size() <= 8)
+            lump = c.lumps.byShortName(r.newName, space);
+        return lump && c.pictureProblem(*lump).isEmpty();
+    };
+    const QString message = quotedMessage(QStringLiteral("Attempting to remap non-existent texture "
+                                                         "%1 to %2")
+                                              .arg(r.oldName, r.newName));
+    if (!picture(QStringLiteral("patches")) && !picture(QStringLiteral("graphics"))) {
+        add(out, entry, Severity::Damaged, 50,
+            lineAt(r.line)
+                + QStringLiteral("The picture %1 is not in the archive's patches/ or graphics/.")
+                      .arg(r.newName),
+            message + QStringLiteral("; the texture %1 keeps its own picture.").arg(r.oldName));
+        return;
+    }
+    if (archivePicture(c, r.oldName, defined))
+        return;
+    switch (gameHolds(c, r.oldName)) {
+    case GameFiles::Answer::Holds: break;
+    case GameFiles::Answer::MayHold:
+        add(out, entry, Severity::Note, 50,
+            lineAt(r.line) + QStringLiteral("The texture %1 is not in the archive.").arg(r.oldName),
+            QStringLiteral("The game's own files may hold it; where they do not, the game prints "
+                           "%1 and nothing is remapped.")
+                .arg(message));
+        break;
+    case GameFiles::Answer::Lacks:
+        add(out, entry, Severity::Damaged, 50,
+            lineAt(r.line)
+                + (c.gameFiles.known()
+                       ? QStringLiteral("The texture %1 is neither in the archive nor in %2.")
+                             .arg(r.oldName, c.gameFiles.source())
+                       : QStringLiteral("The texture %1 is not in the archive.").arg(r.oldName)),
+            message + QStringLiteral("; %1 is not shown.").arg(r.newName));
+        break;
     }
 }
 
@@ -121,10 +207,27 @@ void TexturesCheck::run(const CheckContext& c, QList<Finding>* out)
                 QStringLiteral("Line %1: %2").arg(p.line).arg(p.text),
                 quotedMessage(scriptError(c, *t.lump, p)) + QStringLiteral(" and the game stops."));
         }
+        // A remap finds the textures defined before it.
+        int remap = 0;
+        const auto remapsUpTo = [&](int line) {
+            for (; remap < t.reading.remaps.size() && t.reading.remaps.at(remap).line <= line;
+                 ++remap)
+                checkRemap(c, entry, t.reading.remaps.at(remap), defined, out);
+        };
         for (const TexturesReader::Definition& d : t.reading.definitions) {
+            remapsUpTo(d.line - 1);
+            const int from = out->size();
             checkDefinition(entry, d, faces, out);
             checkPatches(c, entry, d, defined, out);
             defined << d.name.left(8).toUpper();
+            // A face picture's findings are its skin's.
+            for (const CheckContext::SkinSource& s : c.skins)
+                if (s.skin.hasFace && s.skin.face.size() >= 3
+                    && d.name.left(3).toUpper() == s.skin.face.left(3).toUpper()) {
+                    aboutSkin(out, from, s);
+                    break;
+                }
         }
+        remapsUpTo(INT_MAX);
     }
 }

@@ -4,7 +4,12 @@
 // lumps and the folders), made by the packager, against the floor: opening
 // the same archive with libzip and reading every entry. Both run
 // alternately in one process; the medians and their ratio are printed.
+//
+// Then a mod of published size (about 300 MB, 20 skins): the check runs in
+// a child process of its own, three times, so that its CPU time and its
+// peak memory are the check's alone.
 #include "archive/skinarchivecheck.h"
+#include "bench/archive/publishedmod.h"
 #include "bench/support/benchskin.h"
 #include "packager/skinpackager.h"
 
@@ -12,7 +17,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -21,6 +28,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -52,11 +61,52 @@ qint64 readEverything(const QString& path, int* entries)
     return total;
 }
 
+double cpuSeconds(const rusage& usage)
+{
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Checks the published-sized mod in child processes; false when a child
+// fails.
+bool measureMod(const QString& archive)
+{
+    std::vector<double> cpu;
+    int findings = -1;
+    for (int round = 0; round < 3; ++round) {
+        rusage before{};
+        getrusage(RUSAGE_CHILDREN, &before);
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {"--check", archive});
+        if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+            std::fprintf(stderr, "the check of the mod failed: %s\n",
+                         child.readAllStandardError().constData());
+            return false;
+        }
+        findings = child.readAllStandardOutput().trimmed().toInt();
+        rusage after{};
+        getrusage(RUSAGE_CHILDREN, &after);
+        cpu.push_back(cpuSeconds(after) - cpuSeconds(before));
+    }
+    rusage all{};
+    getrusage(RUSAGE_CHILDREN, &all);  // ru_maxrss: the largest child's peak, in KiB
+    std::printf("published mod: %.0f MB, %d findings\n", double(QFileInfo(archive).size()) / 1e6,
+                findings);
+    std::printf("check CPU time           median %8.2f s\n", benchskin::median(cpu));
+    std::printf("check peak memory               %8.0f MiB\n", double(all.ru_maxrss) / 1024);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The child of measureMod(): one check, its number of findings printed.
+    if (argc == 3 && qstrcmp(argv[1], "--check") == 0) {
+        std::printf("%d\n", int(SkinArchiveCheck::runFile(QString::fromLocal8Bit(argv[2])).size()));
+        return 0;
+    }
     QTemporaryDir work;
     if (!work.isValid() || !QDir::setCurrent(work.path()))
         return 1;
@@ -104,5 +154,12 @@ int main(int argc, char** argv)
     std::printf("  of which reading       median %8.2f ms\n", l);
     std::printf("libzip read all (floor)  median %8.2f ms\n", f);
     std::printf("ratio                           %8.2f (target <= 1.50)\n", c / f);
-    return 0;
+
+    const QString mod = QDir::current().absoluteFilePath("marines.pk3");
+    QString error;
+    if (!publishedmod::write(mod, random, {}, &error)) {
+        std::fprintf(stderr, "writing the mod failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    return measureMod(mod) ? 0 : 1;
 }

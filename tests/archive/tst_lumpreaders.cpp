@@ -102,6 +102,9 @@ void TestLumpReaders::skinInfoProblems_data()
         << QByteArray("{ name = Blues }\n{ name = \"Bl") << 0 << false
         << QStringList{"2 error: The text has an unterminated string."};
     QTest::newRow("nothing but text") << QByteArray("name = Blues") << 0 << false << QStringList();
+    // One nameless skin the game makes all the same.
+    QTest::newRow("nothing but comments")
+        << QByteArray("// none\n/* here */ ; at all\n") << 1 << false << QStringList();
 }
 
 void TestLumpReaders::skinInfoProblems()
@@ -139,7 +142,10 @@ void TestLumpReaders::sndInfoValues()
                             "$PlayerSoundDup Blues Female *pain75 *pain100\n"
                             "$alias skin/blues/other skin/blues/land1\n"
                             "$limit skin/blues/land 2\n"
-                            "skin/blues/jump1 dsnone";
+                            "skin/blues/jump1 dsnone\n"
+                            "$Volume \"skin/blues/land1\" 0.5\n"
+                            "$rolloff skin/blues/land linear 200 1200\n"
+                            "$rolloff Hell/Shield 600 1500";
     const SndInfoReader::Reading reading = SndInfoReader::read(text);
     QCOMPARE(rendered(reading.problems), QStringList());
     QVERIFY(!reading.stopped());
@@ -159,6 +165,18 @@ void TestLumpReaders::sndInfoValues()
     QCOMPARE(alias.target, QString("skin/blues/land"));
     QCOMPARE(reading.playerSounds.at(2).command, QString("playersounddup"));
     QCOMPARE(reading.aliases.size(), 1);
+    // The settings of a sound, as written, with $rolloff's type word or
+    // without it.
+    QStringList settings;
+    for (const SndInfoReader::Setting& setting : reading.settings)
+        settings << QStringLiteral("%1 %2 %3: %4")
+                        .arg(setting.line)
+                        .arg(setting.command, setting.name, setting.text);
+    QCOMPARE(settings,
+             (QStringList{"8 limit skin/blues/land: $limit skin/blues/land 2",
+                          "10 volume skin/blues/land1: $Volume \"skin/blues/land1\" 0.5",
+                          "11 rolloff skin/blues/land: $rolloff skin/blues/land linear 200 1200",
+                          "12 rolloff Hell/Shield: $rolloff Hell/Shield 600 1500"}));
 }
 
 void TestLumpReaders::sndInfoProblems_data()
@@ -181,9 +199,17 @@ void TestLumpReaders::sndInfoProblems_data()
         << QStringList{"2 error: Missing string (unexpected end of "
                        "file)."}
         << 1;
-    QTest::newRow("playersound of no player sound")
-        << QByteArray("$playersound Blues Male land LAND")
-        << QStringList{"1 error: land is not a player sound"} << 0;
+    // The command makes a name without '*' one of the class's player
+    // sounds, unless it is a plain sound already.
+    QTest::newRow("player sound without '*'")
+        << QByteArray("$playersound Blues Male land LAND\n$playeralias player male plpain Pain1")
+        << QStringList() << 0;
+    QTest::newRow("player sound that is a plain sound")
+        << QByteArray("plpain LAND\n$playeralias player male plpain Pain1")
+        << QStringList{"2 error: plpain has already been used for a non-player sound"} << 1;
+    QTest::newRow("dup of no player sound")
+        << QByteArray("$playersounddup Blues Male *xdeath *deaht")
+        << QStringList{"1 error: *deaht is not a player sound"} << 0;
     QTest::newRow("unknown command, arguments read as pairs")
         << QByteArray("$frobnicate a1 LAND")
         << QStringList{"1 ignored: Unknown command "
@@ -233,6 +259,20 @@ void TestLumpReaders::texturesValues()
     QCOMPARE(god.patches.first().line, 5);
     QVERIFY(reading.definitions.at(2).optional);
     QCOMPARE(reading.definitions.at(2).kind, QString("texture"));
+
+    // Blend in each of its forms, and remap lines at the top level.
+    const TexturesReader::Reading more = TexturesReader::read(
+        "graphic B,8,8{Patch P,0,0{Blend \"#ff8000\", 0.25}}\n"
+        "graphic C,8,8{Patch P,0,0{Blend 255,128,0 FlipX} Patch Q,1,1{Blend red}}\n"
+        "remap SKY1 graphics/sky.png\nremap Wall STARTAN3 NEWWALL\n");
+    QCOMPARE(rendered(more.problems), QStringList());
+    QCOMPARE(more.definitions.size(), 2);
+    QCOMPARE(more.definitions.at(1).patches.size(), 2);
+    QCOMPARE(more.remaps.size(), 2);
+    QCOMPARE(more.remaps.at(0).oldName, QString("SKY1"));
+    QCOMPARE(more.remaps.at(0).newName, QString("graphics/sky.png"));
+    QCOMPARE(more.remaps.at(1).oldName, QString("STARTAN3"));
+    QCOMPARE(more.remaps.at(1).line, 4);
 }
 
 void TestLumpReaders::texturesProblems_data()
@@ -260,6 +300,13 @@ void TestLumpReaders::texturesProblems_data()
     QTest::newRow("unknown patch property")
         << good + "graphic B,1,1{Patch P,0,0{Spin}}"
         << QStringList{"2 error: Unknown patch property 'Spin'"} << 1;
+    QTest::newRow("Blend cut off after a number")
+        << good + "graphic B,1,1{Patch P,0,0{Blend 255, 0}}"
+        << QStringList{"2 error: Expected ',', got '}'."} << 1;
+    QTest::newRow("remap cut off") << good + "remap SKY1"
+                                   << QStringList{"2 error: Missing string (unexpected end of "
+                                                  "file)."}
+                                   << 1;
     QTest::newRow("unterminated comment")
         << good + "/* open" << QStringList{"2 error: The text has an unterminated comment."} << 0;
     QTest::newRow("cut off") << good + "graphic B,1,1{Patch P,0"

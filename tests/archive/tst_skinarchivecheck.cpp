@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The archive checks, rule by rule: a sound skin archive held in memory,
 // broken in one way per row, and the findings the checks report for it.
+#include "archive/gamefiles.h"
 #include "archive/pngchunks.h"
 #include "archive/skinarchivecheck.h"
 #include "packager/pngoffset.h"
 #include "packager/skinpackager.h"
 #include "tests/packager/pngfixture.h"
+#include "tests/support/doomfixture.h"
 #include "tests/support/encodedimage.h"
 #include "tests/support/workdir.h"
+#include "tests/support/zipcontents.h"
 
 #include <QImage>
 #include <QtEndian>
@@ -66,7 +69,8 @@ QByteArray sndInfo(const QString& landFile = "boots.wav")
     return lines({"skin/blues/land1 \"sounds/" + landFile + "\"",
                   "$random skin/blues/land { skin/blues/land1 }",
                   "$playeralias \"Blues\" Male *land skin/blues/land", "",
-                  "skin/blues/pain1 MEGAPAIN", "$random skin/blues/pain { skin/blues/pain1 }",
+                  "skin/blues/pain1 \"sounds/pain.wav\"",
+                  "$random skin/blues/pain { skin/blues/pain1 }",
                   "$playeralias \"Blues\" Male *pain100 skin/blues/pain"});
 }
 
@@ -106,6 +110,7 @@ Files soundSkin()
     files["README.txt"] = {"Skin author: \n"};
     files["graphics/MUGSHOT1.png"] = {png(32, 32)};
     files["sounds/boots.wav"] = {wave};
+    files["sounds/pain.wav"] = {wave};
     addSprites(files, "sprites/standing/", "BLS7", "AB");
     addSprites(files, "sprites/crouching/", "BLSC", "AB");
     return files;
@@ -286,6 +291,27 @@ QStringList faceNamesOf(const QString& face)
     return names << face + "GOD0" << face + "DEAD0";
 }
 
+// A picture in Doom's own format: one post per column of palette index 5,
+// its offsets in the header.
+QByteArray doomPicture(int width, int height, qint16 left, qint16 top)
+{
+    QByteArray d(8 + 4 * width, '\0');
+    qToLittleEndian(quint16(width), d.data());
+    qToLittleEndian(quint16(height), d.data() + 2);
+    qToLittleEndian(left, d.data() + 4);
+    qToLittleEndian(top, d.data() + 6);
+    for (int x = 0; x < width; ++x) {
+        qToLittleEndian(quint32(d.size()), d.data() + 8 + 4 * x);
+        d += char(0);
+        d += char(height);
+        d += char(0);
+        d += QByteArray(height, '\x05');
+        d += char(0);
+        d += char(0xff);
+    }
+    return d;
+}
+
 Q_DECLARE_METATYPE(Edit)
 
 class TestSkinArchiveCheck : public QObject {
@@ -304,7 +330,15 @@ private slots:
     void doomSummaries();
     void doomRules_data();
     void doomRules();
-    void packagedSkinIsClean();
+    void publishedMods_data();
+    void publishedMods();
+    void gameNumbers();
+    void findingsNameTheirSkin();
+    void unknownMethodOnly();
+    void gameFiles_data();
+    void gameFiles();
+    void installedDoom();
+    void packagedSkin();
     void unreadableArchive();
     void pixelData_data();
     void pixelData();
@@ -360,12 +394,12 @@ void TestSkinArchiveCheck::archiveRules_data()
     }, {"note 10 SKININFO.txt"});
     row("10 no sprite key", [](Files& f) {
         f["SKININFO.txt"] = {skinInfo().replace("sprite = BLS7\n", "")};
-    }, {"damaged 42 SKININFO.txt"});
+    }, {"note 54 SKININFO.txt"});
     row("10 short face", [](Files& f) {
         f["SKININFO.txt"] = {skinInfo().replace("face = FCE", "face = FC")};
     }, {"note 10 SKININFO.txt"});
     row("13 hidden = false", [](Files& f) { f["SKININFO.txt"] = {skinInfo({"hidden = false"})}; },
-        {"dropped 13 SKININFO.txt"});
+        {"note 49 SKININFO.txt"});
     row("13 sound key before the name", [](Files& f) {
         f["SKININFO.txt"] = {"{\n*land = \"sounds/boots.wav\"\n" + skinInfo().mid(2)};
     }, {"damaged 13 SKININFO.txt"});
@@ -375,7 +409,9 @@ void TestSkinArchiveCheck::archiveRules_data()
 
     // Rules 14 to 19.
     row("14 sound named after the sprite", [](Files& f) { f["sounds/bls7ouch.wav"] = {wave}; },
-        {"damaged 14 sounds/bls7ouch.wav"});
+        {"note 14 sounds/bls7ouch.wav"});
+    row("14 frame that is no picture", [](Files& f) { f["graphics/BLS7C0.wav"] = {wave}; },
+        {"damaged 14 graphics/BLS7C0.wav"});
     row("14 text file named after the sprite", [](Files& f) {
         f["SKININFO.txt"] = {skinInfo().replace("BLS7", "READ")};
         for (const QString& name : f.keys())
@@ -443,11 +479,14 @@ void TestSkinArchiveCheck::archiveRules_data()
     row("26 TEXTURES in a folder", [](Files& f) {
         f["graphics/TEXTURES.txt"] = f.take("TEXTURES.txt");
     }, {"note 26 graphics/TEXTURES.txt"});
-    QStringList sixUnknown;
-    for (int i = 0; i < 6; ++i)
+    QStringList sixUnknown, sixMaybeTheGames;
+    for (int i = 0; i < 6; ++i) {
         sixUnknown << "damaged 27 TEXTURES.txt";
-    row("27 unknown patch", [](Files& f) { f["TEXTURES.txt"] = {textures("MUGSHOT2")}; },
-        sixUnknown);
+        sixMaybeTheGames << "note 50 TEXTURES.txt";
+    }
+    row("27 a patch the archive lacks may be the game's", [](Files& f) {
+        f["TEXTURES.txt"] = {textures("MUGSHOT2")};
+    }, sixMaybeTheGames);
     row("27 16-bit mugshot", [](Files& f) { f["graphics/MUGSHOT1.png"] = {png(32, 32, true)}; },
         sixUnknown + QStringList{"note 22 graphics/MUGSHOT1.png"});
     row("27 patch by full path", [](Files& f) {
@@ -609,7 +648,7 @@ void TestSkinArchiveCheck::secondRound_data()
     }, {"note 7 SKININFO.txt"});
     row("42 misspelt sprite key", [](Files& f) {
         f["SKININFO.txt"] = {skinInfo().replace("sprite = BLS7", "sprit = BLS7")};
-    }, {"damaged 42 SKININFO.txt", "damaged 42 SKININFO.txt"});
+    }, {"damaged 42 SKININFO.txt", "note 54 SKININFO.txt"});
     row("42 two names", [](Files& f) {
         f["SKININFO.txt"] = {skinInfo({"name = \"Bluez\""})};
     }, noClass + QStringList{"note 42 SKININFO.txt"});
@@ -841,6 +880,13 @@ void TestSkinArchiveCheck::doomRules_data()
     QTest::newRow("frame too big") << Edit([](Files& f) {
         f["sprites/standing/BLS7A5.png"] = {sprite(120, 40)};
     }) << shortOfDoom + QStringList{"damaged 21 sprites/standing/BLS7A5.png"};
+    QTest::newRow("frames H to N have no cap") << Edit([](Files& f) {
+        for (const QChar frame : QString("HIJKLMN"))
+            for (const QString& view : fiveViews) {
+                const QString suffix = QString(frame) + QString(view).replace('A', frame);
+                f["sprites/standing/BLS7" + suffix + ".png"] = {sprite(130, 120)};
+            }
+    }) << shortOfDoom;
     QTest::newRow("scale brings it under the cap") << Edit([](Files& f) {
         f["sprites/standing/BLS7A5.png"] = {sprite(120, 40)};
         f["SKININFO.txt"] = {skinInfo({"scale = 0.5"})};
@@ -876,8 +922,324 @@ void TestSkinArchiveCheck::doomRules()
     QVERIFY2(rendered(findings) == expected, qPrintable(details(findings)));
 }
 
-// Everything the packager writes, read back from the file: no finding.
-void TestSkinArchiveCheck::packagedSkinIsClean()
+// clang-format off
+// What the game does with the skins and lumps of published mods, a row per
+// rule, with the lumps as the mods write them.
+void TestSkinArchiveCheck::publishedMods_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QStringList>("expected");
+    const auto row = [](const char* name, Edit edit, QStringList expected) {
+        QTest::newRow(name) << edit << expected;
+    };
+    const QString a5 = "sprites/standing/BLS7A5.png";
+
+    row("49 a hidden skin is kept", [](Files& f) {
+        f["SKININFO.txt"] = {skinInfo() + "\n{\nname = \"Blues Bot\"\nsprite = BLS7\nhidden = false\n}\n"};
+    }, {"note 49 SKININFO.txt"});
+
+    row("50 Blend with a colour and an alpha", [](Files& f) {
+        f["TEXTURES.txt"] = {textures().replace("Patch MUGSHOT1,0,0", "Patch MUGSHOT1, 0, 0 { Blend \"#FF0000\", 0.5 }")};
+    }, {});
+    row("50 Blend with three numbers", [](Files& f) {
+        f["TEXTURES.txt"] = {textures().replace("Patch MUGSHOT1,0,0", "Patch MUGSHOT1,0,0 { Blend 255, 128, 0 }")};
+    }, {});
+    row("50 Blend with a colour name", [](Files& f) {
+        f["TEXTURES.txt"] = {textures().replace("Patch MUGSHOT1,0,0", "Patch MUGSHOT1,0,0 { Blend red }")};
+    }, {});
+    row("50 remap lines in Textures.HDSkies", [](Files& f) {
+        f["Textures.HDSkies"] = {"// skies drawn anew\nremap SKY1 graphics/hdsky1.png\nremap wall SKY2 HDSKY2\n"};
+        f["graphics/hdsky1.png"] = {png(64, 32)};
+        f["graphics/HDSKY2.png"] = {png(64, 32)};
+    }, {"note 50 Textures.HDSkies", "note 50 Textures.HDSkies"});
+    row("50 remap of a texture defined before it", [](Files& f) {
+        f["TEXTURES.txt"] = {textures() + "remap FCEST00 graphics/face2.png\n"};
+        f["graphics/face2.png"] = {png(32, 32)};
+    }, {});
+    row("50 remap to a picture the archive lacks", [](Files& f) {
+        f["Textures.HUD"] = {"remap FCEST00 graphics/face2.png\n"};
+    }, {"damaged 50 Textures.HUD"});
+    row("50 a patch of the game's own sprites", [](Files& f) {
+        f["TEXTURES.txt"] = {textures() + "graphic SKULHUD,32,32{Patch SKULJ0,0,0}\n"};
+    }, {"note 50 TEXTURES.txt"});
+
+    row("51 $rolloff as the last line", [](Files& f) {
+        f["SNDINFO.txt"] = {sndInfo() + "\n$rolloff Hell/Shield 600 1500"};
+    }, {});
+    row("51 $rolloff with a type", [](Files& f) {
+        f["SNDINFO.txt"] = {sndInfo() + "\n$rolloff skin/blues/land linear 200 1200\n"};
+    }, {});
+    row("51 $playeralias to a name without *", [](Files& f) {
+        f["SNDINFO.txt"] = {sndInfo() + "\nPain1 \"sounds/pain.wav\"\n$playeralias player male plpain Pain1\n"};
+    }, {});
+
+    row("52 a Doom-format picture as a frame, .lmp", [=](Files& f) {
+        f.remove(a5);
+        f["sprites/standing/BLS7A5.lmp"] = {doomPicture(20, 30, 10, 29)};
+    }, {});
+    row("52 a Doom-format picture's offsets act as grAb", [=](Files& f) {
+        f.remove(a5);
+        f["sprites/standing/BLS7A5.lmp"] = {doomPicture(20, 30, -10, -29)};
+    }, {"damaged 43 sprites/standing/BLS7A5.lmp"});
+    row("52 a Doom-format picture without a suffix", [=](Files& f) {
+        f.remove(a5);
+        f["sprites/standing/BLS7A5"] = {doomPicture(20, 30, 10, 29)};
+    }, {});
+    row("52 a PNG without .png", [=](Files& f) { f["sprites/standing/BLS7A5.raw"] = f.take(a5); }, {});
+    row("52 frame letters in lower case", [](Files& f) {
+        for (const QString& name : f.keys())
+            if (name.startsWith("sprites/standing/BLS7"))
+                f["sprites/standing/BLS7" + name.mid(21).toLower()] = f.take(name);
+    }, {});
+
+    row("53 a sound and a script in sprites/", [](Files& f) {
+        f["sprites/standing/fire.wav"] = {wave};
+        f["sprites/decorate.txt"] = {"actor Blues : DoomPlayer {}\n"};
+    }, {"note 53 sprites/standing/fire.wav", "note 53 sprites/decorate.txt"});
+
+    row("54 a skin without sprites, with its voice", [](Files& f) {
+        f["SKININFO.txt"] = {"{\nname = \"Voice\"\ngender = female\ndstaunt = TAUNT1\n*land = \"sounds/boots.wav\"\n}\n"};
+        f["sounds/taunt1.wav"] = {wave};
+        f.remove("SNDINFO.txt");
+    }, {"note 54 SKININFO.txt"});
+
+    row("56 a SKININFO of comments only", [](Files& f) {
+        f["SKININFO.txt"] = {"// The skins are defined in S_SKIN.\n/* Nothing here. */\n; old style\n"};
+        f.remove("SNDINFO.txt");
+    }, {"note 56 SKININFO.txt"});
+
+    // Three cases judged anew by what the game does.
+    row("40 a SKININFO inside sprites/x/", [](Files& f) {
+        f["sprites/x/SKININFO.txt"] = f.take("SKININFO.txt");
+    }, {"note 40 sprites/x/SKININFO.txt"});
+}
+// clang-format on
+
+void TestSkinArchiveCheck::publishedMods()
+{
+    QFETCH(Edit, edit);
+    QFETCH(QStringList, expected);
+    Files files = soundSkin();
+    edit(files);
+    const QList<Finding> findings = SkinArchiveCheck::run(contentsOf(files));
+    expected.sort();
+    QVERIFY2(rendered(findings) == expected, qPrintable(details(findings)));
+    // Nothing of a published mod that loads clean is worse than a note,
+    // save a remap to a picture that is not there and turned offsets.
+    if (!QString(QTest::currentDataTag()).contains("lacks")
+        && !QString(QTest::currentDataTag()).contains("offsets"))
+        QVERIFY2(Finding::worst(findings) == Finding::Severity::Note,
+                 qPrintable(details(findings)));
+}
+
+// The number in the game's messages is the skin's place in the list when
+// the game reaches it: Base is 0, and a removed skin no longer counts.
+void TestSkinArchiveCheck::gameNumbers()
+{
+    Files files = soundSkin();
+    files.remove("SNDINFO.txt");
+    QStringList blocks;
+    for (const char* block :
+         {"name = One\nsprite = BLS7", "name = Two\nsprite = BLS7", "name = Three\nsprite BLS7",
+          "name = \"Pistol Marine\"\nsprite = PISM", "name = \"Dual Pistol Marine\"\nsprite = DPSM",
+          "name = \"Smg Marine\"\nsprite = SMGM", "name = Kept\nsprite = BLS7",
+          "name = \"SSg Marine\"\nsprite = SSGM", "sprite = BLS7"})
+        blocks << QStringLiteral("{\n%1\n}").arg(block);
+    files["SKININFO.txt"] = {lines(blocks)};
+    const QList<Finding> findings = SkinArchiveCheck::run(contentsOf(files));
+    const QString all = details(findings);
+    for (const char* message :
+         {"\"Bad format for skin 3: sprite\"",
+          "\"Skin Pistol Marine (#3) has no frames. Removing.\"",
+          "\"Skin Dual Pistol Marine (#3) has no frames. Removing.\"",
+          "\"Skin Smg Marine (#3) has no frames. Removing.\"",
+          "\"Skin SSg Marine (#4) has no frames. Removing.\"", "The game lists it as skin4."})
+        QVERIFY2(all.contains(message), qPrintable(message + QString("\n") + all));
+}
+
+// Every finding about a skin names it by the name the game lists it under
+// and the line its block begins on; findings of the archive name none.
+void TestSkinArchiveCheck::findingsNameTheirSkin()
+{
+    Files files = soundSkin();
+    files["SKININFO.txt"] = {skinInfo() + "\n\n{\nname = Red\nsprite = REDS\nhidden = false\n}\n"};
+    addSprites(files, "sprites/red/", "REDS", "AB");
+    files.remove("sprites/red/REDSB3B7.png");
+    files["SNDINFO.txt"] = {sndInfo() + "\n$playersound Red male *death \"sounds/gone.wav\"\n"};
+    files["extras/notes.txt"] = {"kept by hand"};
+    const QList<Finding> findings = SkinArchiveCheck::run(contentsOf(files));
+    QStringList seen;
+    for (const Finding& f : findings)
+        seen << QStringLiteral("%1 %2 %3 %4 | %5")
+                    .arg(f.rule)
+                    .arg(f.skinNumber)
+                    .arg(f.skin)
+                    .arg(f.skinLine)
+                    .arg(Finding::skinLabel(f));
+    seen.sort();
+    QCOMPARE(seen, QStringList({"16 2 Red 10 | skin \"Red\" (SKININFO.txt line 10)",
+                                "30 2 Red 10 | skin \"Red\" (SKININFO.txt line 10)", "4 0  0 | ",
+                                "49 2 Red 10 | skin \"Red\" (SKININFO.txt line 10)"}));
+}
+
+// An entry packed with method 99 and no AES field: libzip refuses such an
+// archive whole, the game only skips the entry.
+void TestSkinArchiveCheck::unknownMethodOnly()
+{
+    WorkDir dir;
+    const QString path = dir.filePath("blues-skin.pk3");
+    const Files files = soundSkin();
+    QVERIFY(writeZip(path, files));
+    QByteArray zip = WorkDir::readFile(path);
+    const QByteArray readme = files["README.txt"].data;
+    QVERIFY(relabel(&zip, "README.txt", 99, crcOf(readme), quint32(readme.size())));
+    QVERIFY(WorkDir::writeFile(path, zip));
+    const QList<Finding> findings = SkinArchiveCheck::runFile(path);
+    QCOMPARE(rendered(findings), QStringList{"note 39 README.txt"});
+    QVERIFY2(findings.first().consequence.startsWith(
+                 "\"'README.txt' uses an unsupported compression algorithm (#99).\""),
+             qPrintable(details(findings)));
+    // A sprite so packed is one the skin needs.
+    zip = WorkDir::readFile(path);
+    const QString a5 = "sprites/standing/BLS7A5.png";
+    QVERIFY(relabel(&zip, a5, 99, crcOf(files[a5].data), quint32(files[a5].data.size())));
+    QVERIFY(WorkDir::writeFile(path, zip));
+    QCOMPARE(rendered(SkinArchiveCheck::runFile(path)),
+             QStringList({"damaged 39 " + a5, "fatal 16 sprites/standing/BLS7A1.png",
+                          "note 39 README.txt"}));
+}
+
+// The game's own files as a WAD holds them: a patch, a sound, a face
+// picture, a sprite and a wall texture. A name the archive lacks but the
+// WAD holds is no finding, one neither holds is what the game says of it,
+// and without the WAD such a name is a note (Doom's names aside).
+QByteArray gameWad()
+{
+    using namespace doomfixture;
+    const QByteArray face = picture(2, 2, 0, 0, {{{0, "\x05\x06"}}, {{0, "\x07\x08"}}});
+    QByteArray texture1 = le32(1) + le32(8) + QByteArray("STARTAN3") + QByteArray(14, '\0');
+    return wad({{"WALLPTCH", face},
+                {"DSGRUNT", QByteArray("\x03\x00\x11\x2b\x04\x00\x00\x00\x80\x80\x80\x80", 12)},
+                {"MUGST00", face},
+                {"TEXTURE1", texture1},
+                {"S_START", {}},
+                {"TROOA1", face},
+                {"S_END", {}}},
+               "IWAD");
+}
+
+Q_DECLARE_METATYPE(GameFiles)
+
+void TestSkinArchiveCheck::gameFiles_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("files");  // "": nothing known, "doom", or "wad"
+    QTest::addColumn<QStringList>("expected");
+    const Edit patches = [](Files& f) {
+        f["TEXTURES.txt"] = {textures()
+                             + "graphic HUDA,8,8{Patch WALLPTCH,0,0}\n"
+                               "graphic HUDB,8,8{Patch TROOA1,0,0}\n"
+                               "graphic HUDC,8,8{Patch STARTAN3,0,0}\n"
+                               "graphic HUDD,8,8{Patch NOWHERE,0,0}\n"};
+    };
+    QTest::newRow("patches, nothing known")
+        << patches << QString()
+        << QStringList{"note 50 TEXTURES.txt", "note 50 TEXTURES.txt", "note 50 TEXTURES.txt",
+                       "note 50 TEXTURES.txt"};
+    QTest::newRow("patches, Doom's names")
+        << patches << "doom"
+        << QStringList{"note 50 TEXTURES.txt", "note 50 TEXTURES.txt", "note 50 TEXTURES.txt"};
+    QTest::newRow("patches, the WAD") << patches << "wad" << QStringList{"damaged 27 TEXTURES.txt"};
+    const Edit remap = [](Files& f) {
+        f["TEXTURES.txt"] = {textures()
+                             + "remap STARTAN3 graphics/MUGSHOT1.png\n"
+                               "remap NOWALL graphics/MUGSHOT1.png\n"};
+    };
+    QTest::newRow("remap, nothing known")
+        << remap << QString() << QStringList{"note 50 TEXTURES.txt", "note 50 TEXTURES.txt"};
+    QTest::newRow("remap, the WAD") << remap << "wad" << QStringList{"damaged 50 TEXTURES.txt"};
+    const Edit sounds = [](Files& f) {
+        f["SNDINFO.txt"] = {sndInfo()
+                            + "\nskin/blues/grunt DSGRUNT\nskin/blues/oof DSOOF\n"
+                              "skin/blues/none NOSOUND\n"};
+    };
+    QTest::newRow("sounds, nothing known")
+        << sounds << QString() << QStringList{"note 30 SNDINFO.txt"};
+    QTest::newRow("sounds, Doom's names") << sounds << "doom" << QStringList{"note 30 SNDINFO.txt"};
+    QTest::newRow("sounds, the WAD")
+        << sounds << "wad" << QStringList{"damaged 30 SNDINFO.txt", "damaged 30 SNDINFO.txt"};
+}
+
+void TestSkinArchiveCheck::gameFiles()
+{
+    QFETCH(Edit, edit);
+    QFETCH(QString, files);
+    QFETCH(QStringList, expected);
+    WorkDir dir;
+    QVERIFY(WorkDir::writeFile("game.wad", gameWad()));
+    SkinArchiveCheck::Options options;
+    if (files == "doom") {
+        options.gameFiles = GameFiles::doom();
+    } else if (files == "wad") {
+        QString error;
+        const std::optional<GameFiles> wad = GameFiles::fromWad(dir.filePath("game.wad"), &error);
+        QVERIFY2(wad, qPrintable(error));
+        options.gameFiles = *wad;
+    }
+    Files archive = soundSkin();
+    edit(archive);
+    const QList<Finding> findings = SkinArchiveCheck::run(contentsOf(archive), options);
+    expected.sort();
+    QVERIFY2(rendered(findings) == expected, qPrintable(details(findings)));
+    if (files == "wad")
+        QVERIFY2(details(findings).contains("game.wad"), qPrintable(details(findings)));
+
+    // The face: Doom's own STF counts as present with Doom's names, which
+    // the check for Doom takes when nothing else is known; a face of the
+    // WAD's, with the WAD.
+    options.doom = true;
+    archive["SKININFO.txt"] = {
+        skinInfo().replace("face = FCE", files == "wad" ? "face = MUG" : "face = STF")};
+    QStringList faces;
+    for (const Finding& f : SkinArchiveCheck::run(contentsOf(archive), options))
+        if (f.rule == 47)
+            faces << f.problem.left(f.problem.indexOf(':'));
+    if (files == "wad")
+        QCOMPARE(faces, QStringList{"46 of the status bar's 47 face pictures are missing"});
+    else
+        QCOMPARE(faces, QStringList());
+}
+
+// The Doom IWAD the window's check for Doom uses: the first found in the
+// order of the games, a regular file only.
+void TestSkinArchiveCheck::installedDoom()
+{
+    WorkDir dir;
+    QVERIFY(QDir().mkpath("first") && QDir().mkpath("second"));
+    QVERIFY(!GameFiles::findInstalledDoom({dir.filePath("first"), dir.filePath("second")}));
+    QVERIFY(WorkDir::writeFile("second/doom1.wad", gameWad()));
+    QVERIFY(WorkDir::writeFile("first/freedm.wad", gameWad()));
+    QCOMPARE(GameFiles::findInstalledDoom({dir.filePath("first"), dir.filePath("second")})->path,
+             dir.filePath("second/doom1.wad"));
+    QVERIFY(QDir().mkpath("first/doom2.wad"));  // a folder of the name is none
+    QVERIFY(WorkDir::writeFile("second/freedoom2.wad", gameWad()));
+    const auto found =
+        GameFiles::findInstalledDoom({dir.filePath("first"), dir.filePath("second")});
+    QVERIFY(found);
+    QCOMPARE(found->path, dir.filePath("second/freedoom2.wad"));
+    QCOMPARE(found->title, "Freedoom: Phase 2 (" + dir.filePath("second/freedoom2.wad") + ")");
+}
+
+QList<ZipContents::Entry> zipEntries(const QString& path)
+{
+    QList<ZipContents::Entry> entries;
+    QString error;
+    ZipContents::read(path, &entries, &error);
+    return entries;
+}
+
+// Everything the packager writes, read back from the file.
+void TestSkinArchiveCheck::packagedSkin()
 {
     WorkDir dir;
     QVERIFY(WorkDir::writePng("faces/MUGSHOT1.png", 32, 32));
@@ -902,8 +1264,32 @@ void TestSkinArchiveCheck::packagedSkinIsClean()
     const QString destination = dir.filePath("steelfox-skin.pk3");
     const SkinPackager::Result result = SkinPackager::package(input, destination);
     QVERIFY2(result.ok, qPrintable(result.error));
+    // Only the sounds the form leaves to the game, lump names the archive
+    // does not hold, and the placeholders the form filled in: a note for
+    // each, naming it, all but the one picture picked.
     const QList<Finding> findings = SkinArchiveCheck::runFile(destination);
-    QVERIFY2(findings.isEmpty(), qPrintable(details(findings)));
+    QStringList sprites, noted;
+    for (const QString& name : ZipContents::names(zipEntries(destination)))
+        if (name.startsWith("sprites/") && name.endsWith(".png"))
+            sprites << name;
+    const QRegularExpression placeholder("^The picture is the placeholder sprite "
+                                         "BLS([7C])([A-H])[1-8] of Morvadel, pixel for pixel\\.$");
+    for (const Finding& f : findings) {
+        if (f.rule == 30) {
+            QVERIFY2(f.problem.contains("LAND, MM6LAND, CRITIHIT, MEGADEAT, CRITDIE, dsnone"),
+                     qPrintable(f.problem));
+            continue;
+        }
+        const QRegularExpressionMatch match = placeholder.match(f.problem);
+        QVERIFY2(match.hasMatch() && f.severity == Finding::Severity::Note,
+                 qPrintable(details({f})));
+        // Standing or crouching, and the frame, as the lump name says.
+        const QString lump = f.entry.mid(f.entry.lastIndexOf('/') + 1);
+        QCOMPARE(match.captured(1), QString(lump.startsWith("STFC") ? "C" : "7"));
+        QCOMPARE(match.captured(2), lump.mid(4, 1));
+        noted << f.entry;
+    }
+    QCOMPARE(noted.size(), sprites.size() - 1);
 }
 
 void TestSkinArchiveCheck::unreadableArchive()

@@ -127,8 +127,8 @@ void TestArchiveVerdict::refusedFromTheForm()
     const SkinPackager::Result result =
         SkinPackager::package(input, dir.filePath("out/base-skin.pk3"));
     QVERIFY(!result.ok);
-    QVERIFY2(result.error.contains("the game would not load the skin.\nSKININFO.txt: Skin 1 "
-                                   "(line 1): The skin is named base."),
+    QVERIFY2(result.error.contains("the game would not load the skin.\nSKININFO.txt: Line 1: The "
+                                   "skin is named base."),
              qPrintable(result.error));
     QCOMPARE(folderListing("out"), QStringList());
 }

@@ -68,8 +68,13 @@ void TestCheckArchiveCommand::verdicts_data()
     QTest::addColumn<QStringList>("lines");  // the findings' lines in the box, in order
 
     using Edit = ArchiveEdit;
-    QTest::newRow("clean") << Edit([](const QString&) { return true; }) << "information"
-                           << "Success!" << QStringList();
+    // The form's placeholders and the game's own sounds are only noted.
+    QTest::newRow("placeholders") << Edit([](const QString&) { return true; }) << "information"
+                                  << "Success!"
+                                  << QStringList{
+                                         "note: sprites/standing/BLS7A1.png: The picture is "
+                                         "the placeholder sprite BLS7A1 of Morvadel, pixel "
+                                         "for pixel."};
     QTest::newRow("a sound file missing, and a rotation")
         << Edit([](const QString& path) {
                return zipedit::put(path, "SNDINFO.txt", "a1 \"sounds/gone.wav\"\n$random a { a1 }")
@@ -118,8 +123,6 @@ void TestCheckArchiveCommand::verdicts()
         QVERIFY2(at >= from, qPrintable(box.text));
         from = at + line.size();
     }
-    if (lines.isEmpty())
-        QVERIFY2(!box.text.contains(" — in the game: "), qPrintable(box.text));
 }
 
 void TestCheckArchiveCommand::cancelled()

@@ -2,10 +2,13 @@
 // morvadel-check as built: its lines, its JSON and its exit statuses on
 // archives the packager made and then broken in one way each.
 #include "packager/skinpackager.h"
+#include "tests/support/doomfixture.h"
 #include "tests/support/toolrun.h"
 #include "tests/support/workdir.h"
+#include "tests/support/zipcontents.h"
 #include "tests/support/zipedit.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,6 +25,11 @@ private slots:
     void exitStatuses();
     void json();
     void severalArchives();
+    void manySkins();
+    void oneSkin_data();
+    void oneSkin();
+    void iwad_data();
+    void iwad();
     void commandLine_data();
     void commandLine();
     void notAnArchiveFile_data();
@@ -29,13 +37,15 @@ private slots:
 
 private:
     std::unique_ptr<WorkDir> dir;
-    QString clean, fatal, damaged, noted;
+    QString clean, fatal, damaged, noted, many, usesGame, gameWad;
 };
 
 namespace {
 
 const QString tool = QStringLiteral(MORVADEL_CHECK);
 
+// A skin of pictures and sounds of its own in every slot, so that it holds
+// no placeholder and names no sound of the game's.
 bool package(const QString& path, const QString& displayName, const QString& spriteName)
 {
     SkinInput input;
@@ -43,6 +53,20 @@ bool package(const QString& path, const QString& displayName, const QString& spr
     input.spriteName = spriteName;
     input.className = "Megaman";
     input.frames = QStringList{"A", "B"};
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString sound = folder + "/step.wav", picture = folder + "/figure.png";
+    if (!QFile::exists(sound) && !WorkDir::writeFile(sound, "RIFF\x24\0\0\0WAVEfmt "))
+        return false;
+    QImage figure(24, 40, QImage::Format_RGBA8888);
+    figure.fill(QColor(40, 90, 200));
+    for (int y = 0; y < 10; ++y)
+        figure.setPixel(0, y, 0);  // a transparent corner
+    if (!figure.save(picture))
+        return false;
+    for (QStringList& category : input.sounds)
+        category << sound;
+    for (auto& gridEntry : input.grid)
+        gridEntry = {picture, picture};
     return SkinPackager::package(input, path).ok;
 }
 
@@ -59,9 +83,167 @@ void TestCheckTool::initTestCase()
     QVERIFY(package(fatal, "Fatal", "BLS7"));
     QVERIFY(zipedit::remove(fatal, "sprites/standing/BLS7B6B4.png"));
     QVERIFY(package(damaged, "Damaged", "BLS7"));
-    QVERIFY(zipedit::put(damaged, "sounds/bls7step.wav", "RIFF\0\0\0\0WAVE"));
+    QVERIFY(zipedit::put(damaged, "graphics/BLS7C0.wav", "RIFF\0\0\0\0WAVE"));
     QVERIFY(package(noted, "Noted", "BLS7"));
     QVERIFY(zipedit::put(noted, "extras/notes.txt", "kept by hand"));
+    // Three skins in one SKININFO, as mods ship them: the packaged one,
+    // one whose sprite lacks a view, and a hidden one that is sound.
+    many = dir->filePath("many-skin.pk3");
+    QVERIFY(package(many, "Blues", "BLS7"));
+    QVERIFY(
+        zipedit::put(many, "SKININFO.txt",
+                     "{\nname = \"Blues\"\nsprite = BLS7\n}\n\n{\nname = \"Red\"\n"
+                     "sprite = REDS\n}\n{\nname = \"Bot\"\nsprite = BLS7\nhidden = false\n}\n"));
+    const QByteArray picture = ZipContents::dataByName(many).value("sprites/standing/BLS7A1.png");
+    QVERIFY(!picture.isEmpty());
+    for (const char* view : {"A1", "A2A8", "A3A7", "A4A6", "A5", "B1", "B2B8", "B3B7", "B5"})
+        QVERIFY(zipedit::put(many, QString("sprites/red/REDS%1.png").arg(view), picture));
+    QVERIFY(zipedit::put(many, "extras/notes.txt", "kept by hand"));
+
+    // A skin that uses a patch, a sound and a face of the game's own files,
+    // and a WAD that holds them.
+    usesGame = dir->filePath("usesgame-skin.pk3");
+    QVERIFY(package(usesGame, "Blues", "BLS7"));
+    QVERIFY(zipedit::put(usesGame, "Textures.hud", "graphic HUDA,8,8{Patch WALLPTCH,0,0}\n"));
+    QVERIFY(zipedit::put(usesGame, "SndInfo.extra", "skin/blues/grunt DSGRUNT\n"));
+    QVERIFY(zipedit::put(usesGame, "SKININFO.txt",
+                         "{\nname = \"Blues\"\nsprite = BLS7\nface = MUG\n}\n"));
+    using namespace doomfixture;
+    const QByteArray face =
+        doomfixture::picture(2, 2, 0, 0, {{{0, "\x05\x06"}}, {{0, "\x07\x08"}}});
+    gameWad = dir->filePath("game.wad");
+    QVERIFY(WorkDir::writeFile(
+        gameWad, wad({{"WALLPTCH", face},
+                      {"DSGRUNT", QByteArray("\x03\x00\x11\x2b\x01\x00\x00\x00\x80", 9)},
+                      {"MUGST00", face}},
+                     "IWAD")));
+}
+
+// --iwad: what the game's own WAD holds is no finding; without it, a note
+// that the game's files may hold it.
+void TestCheckTool::iwad_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("present");  // parts of the output
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("without")
+        << QStringList{} << 0
+        << QStringList{"note: Line 1: The patch WALLPTCH is not in the archive.",
+                       "note: The sound lump DSGRUNT is not in the archive."}
+        << QStringList{"damaged"};
+    QTest::newRow("with") << QStringList{"--iwad", "game.wad"} << 0
+                          << QStringList{"usesgame-skin.pk3: no findings"}
+                          << QStringList{"WALLPTCH", "DSGRUNT"};
+    QTest::newRow("the face, for Doom") << QStringList{"--game", "doom", "--iwad", "game.wad"} << 2
+                                        << QStringList{"46 of the status bar's 47 face pictures"}
+                                        << QStringList{"MUGST00,", "WALLPTCH", "DSGRUNT"};
+    QTest::newRow("the face, for Doom without the WAD")
+        << QStringList{"--game", "doom"} << 2
+        << QStringList{"47 of the status bar's 47 face pictures"} << QStringList{};
+    QTest::newRow("a WAD that is not there")
+        << QStringList{"--iwad", "none.wad"} << 1
+        << QStringList{"morvadel-check: Cannot open 'none.wad': No such file or directory"}
+        << QStringList{"usesgame-skin.pk3"};
+    QTest::newRow("a WAD that is no WAD")
+        << QStringList{"--iwad", "usesgame-skin.pk3"} << 1
+        << QStringList{"morvadel-check: Cannot open 'usesgame-skin.pk3': "}
+        << QStringList{"no findings"};
+}
+
+void TestCheckTool::iwad()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    const QString here = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(QFileInfo(gameWad).absolutePath()));
+    const ToolRun run = runTool(tool, options + QStringList{"usesgame-skin.pk3"});
+    QDir::setCurrent(here);
+    QCOMPARE(run.exitCode, exitCode);
+    const QString all = run.out + run.err;
+    for (const QString& part : present)
+        QVERIFY2(all.contains(part), qPrintable(all));
+    for (const QString& part : absent)
+        QVERIFY2(!all.contains(part), qPrintable(all));
+}
+
+// The archive's own findings first, then each skin's after its name and
+// the line its block begins on.
+void TestCheckTool::manySkins()
+{
+    const ToolRun run = runTool(tool, {many});
+    QCOMPARE(run.exitCode, 1);
+    const QString p = many + ": ";
+    QCOMPARE(
+        run.out.trimmed().split('\n'),
+        QStringList({p
+                         + "extras/notes.txt: note: The folder extras/ is none of the game's "
+                           "namespaces. — in the game: The file gets no short name: the skin, "
+                           "its sprites and its textures never see it.",
+                     p
+                         + "skin \"Red\" (SKININFO.txt line 6): sprites/red/REDSB1.png: fatal: "
+                           "Frame B of sprite REDS has no picture for rotation 4, 6. — in the "
+                           "game: \"R_InstallSprite: Sprite REDS frame B is missing rotations\"; "
+                           "the game stops.",
+                     p
+                         + "skin \"Bot\" (SKININFO.txt line 10): SKININFO.txt: note: Line 13: "
+                           "hidden = false. — in the game: The game reads the key the other way "
+                           "round and hides the skin: it leaves the skin out of its list but "
+                           "keeps it, and a player who sets the skin by name gets it."}));
+    const ToolRun json = runTool(tool, {"--json", many});
+    const QJsonArray skins =
+        QJsonDocument::fromJson(json.out.toUtf8()).array().first()["skins"].toArray();
+    QStringList names;
+    for (const QJsonValue& skin : skins)
+        names << QString("%1 %2 %3")
+                     .arg(skin["name"].toString())
+                     .arg(skin["line"].toInt())
+                     .arg(skin["findings"].toArray().size());
+    QCOMPARE(names, QStringList({"Blues 1 0", "Red 6 1", "Bot 10 1"}));
+}
+
+// --skin checks one skin: its findings and the archive's, and another
+// skin's only where that stops the game for all.
+void TestCheckTool::oneSkin_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("rules");  // of the findings, in order
+    QTest::addColumn<QString>("err");
+    QTest::newRow("a sound skin") << "blues" << 1 << QStringList{"4", "16"} << QString();
+    QTest::newRow("the broken skin") << "Red" << 1 << QStringList{"4", "16"} << QString();
+    QTest::newRow("a hidden skin") << "BOT" << 1 << QStringList{"4", "16", "49"} << QString();
+    QTest::newRow("no such skin")
+        << "Green" << 1 << QStringList{}
+        << "morvadel-check: '" + many
+               + "' has no skin named 'Green' (its skins: \"Blues\", \"Red\", \"Bot\")\n";
+}
+
+void TestCheckTool::oneSkin()
+{
+    QFETCH(QString, name);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, rules);
+    QFETCH(QString, err);
+    const ToolRun run = runTool(tool, {"--json", "--skin", name, many});
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.err, err);
+    const QJsonArray archives = QJsonDocument::fromJson(run.out.toUtf8()).array();
+    QStringList seen;
+    for (const QJsonValue& archive : archives) {
+        for (const QJsonValue& f : archive["findings"].toArray())
+            seen << QString::number(f["rule"].toInt());
+        QStringList skins;
+        for (const QJsonValue& skin : archive["skins"].toArray()) {
+            skins << skin["name"].toString().toLower();
+            for (const QJsonValue& f : skin["findings"].toArray())
+                seen << QString::number(f["rule"].toInt());
+        }
+        QVERIFY2(skins.contains(name.toLower()), qPrintable(skins.join(' ')));
+    }
+    QCOMPARE(seen, rules);
 }
 
 void TestCheckTool::exitStatuses_data()
@@ -71,14 +253,16 @@ void TestCheckTool::exitStatuses_data()
     QTest::addColumn<QString>("line");  // the first line, after "<archive>: "
     QTest::newRow("clean") << "clean" << 0 << "no findings";
     QTest::newRow("fatal") << "fatal" << 1
-                           << "sprites/standing/BLS7B1.png: fatal: Frame B of sprite BLS7 has no "
+                           << "skin \"Fatal\" (SKININFO.txt line 1): sprites/standing/BLS7B1.png: "
+                              "fatal: Frame B of sprite BLS7 has no "
                               "picture for rotation 4, 6. — in the game: \"R_InstallSprite: "
                               "Sprite BLS7 frame B is missing rotations\"; the game stops.";
     QTest::newRow("damaged") << "damaged" << 2
-                             << "sounds/bls7step.wav: damaged: The name starts with the sprite "
+                             << "skin \"Damaged\" (SKININFO.txt line 1): graphics/BLS7C0.wav: "
+                                "damaged: The name starts with the sprite "
                                 "name BLS7, but the file is no picture. — in the game: \"Invalid "
-                                "data encountered for texture damaged-skin.pk3:sounds/"
-                                "bls7step.wav\"; the file is not used as a frame.";
+                                "data encountered for texture damaged-skin.pk3:graphics/"
+                                "bls7c0.wav\"; the file is not used as a frame.";
     QTest::newRow("note only") << "noted" << 0
                                << "extras/notes.txt: note: The folder extras/ is none of the "
                                   "game's namespaces. — in the game: The file gets no short name: "
@@ -110,7 +294,16 @@ void TestCheckTool::json()
     QCOMPARE(archives.at(0)["archive"].toString(), fatal);
     QCOMPARE(archives.at(1)["archive"].toString(), clean);
     QCOMPARE(archives.at(1)["findings"].toArray().size(), 0);
-    const QJsonObject first = archives.at(0)["findings"].toArray().first().toObject();
+    QCOMPARE(archives.at(1)["skins"].toArray().first()["findings"].toArray().size(), 0);
+    // The missing rotation is the skin's.
+    QCOMPARE(archives.at(0)["findings"].toArray().size(), 0);
+    const QJsonArray skins = archives.at(0)["skins"].toArray();
+    QCOMPARE(skins.size(), 1);
+    QCOMPARE(skins.first()["name"].toString(), QString("Fatal"));
+    QCOMPARE(skins.first()["entry"].toString(), QString("SKININFO.txt"));
+    QCOMPARE(skins.first()["line"].toInt(), 1);
+    QCOMPARE(skins.first()["hidden"].toBool(), false);
+    const QJsonObject first = skins.first()["findings"].toArray().first().toObject();
     QCOMPARE(first["severity"].toString(), QString("fatal"));
     QCOMPARE(first["rule"].toInt(), 16);
     QCOMPARE(first["entry"].toString(), QString("sprites/standing/BLS7B1.png"));

@@ -23,13 +23,18 @@ constexpr int damaged = 2;
 
 QJsonObject findingObject(const Finding& f)
 {
-    return QJsonObject{
+    QJsonObject object{
         {QStringLiteral("entry"), f.entry},
         {QStringLiteral("severity"), Finding::severityWord(f.severity)},
         {QStringLiteral("rule"), f.rule},
         {QStringLiteral("problem"), f.problem},
         {QStringLiteral("consequence"), f.consequence},
     };
+    if (f.skinNumber > 0) {
+        object.insert(QStringLiteral("skin"), f.skin);
+        object.insert(QStringLiteral("skinLine"), f.skinLine);
+    }
+    return object;
 }
 
 QJsonArray findingArray(const QList<Finding>& findings)
@@ -40,17 +45,17 @@ QJsonArray findingArray(const QList<Finding>& findings)
     return list;
 }
 
-// {"archive", "findings" of the archive as a whole, "skins" each with its
-// own "findings"}.
+// {"archive", "findings": every finding, worst first, as before skins were
+// told apart, so that a reader of that list alone misses none; "skins":
+// each skin with its own "findings"}.
 QJsonObject archiveObject(const QString& archive, const SkinArchiveCheck::Result& result)
 {
-    QJsonObject object{{QStringLiteral("archive"), archive}};
+    QJsonObject object{{QStringLiteral("archive"), archive},
+                       {QStringLiteral("findings"), findingArray(result.findings)}};
     QJsonArray skins;
     for (const CheckReport::Group& group : CheckReport::groups(result)) {
-        if (!group.skin) {
-            object.insert(QStringLiteral("findings"), findingArray(group.findings));
+        if (!group.skin)
             continue;
-        }
         skins.append(QJsonObject{
             {QStringLiteral("name"), group.skin->name},
             {QStringLiteral("entry"), group.skin->entry},

@@ -233,8 +233,10 @@ void TestCheckTool::oneSkin()
     const QJsonArray archives = QJsonDocument::fromJson(run.out.toUtf8()).array();
     QStringList seen;
     for (const QJsonValue& archive : archives) {
-        for (const QJsonValue& f : archive["findings"].toArray())
-            seen << QString::number(f["rule"].toInt());
+        for (const QJsonValue& f : archive["findings"].toArray()) {
+            if (f["skin"].isUndefined())
+                seen << QString::number(f["rule"].toInt());
+        }
         QStringList skins;
         for (const QJsonValue& skin : archive["skins"].toArray()) {
             skins << skin["name"].toString().toLower();
@@ -295,8 +297,13 @@ void TestCheckTool::json()
     QCOMPARE(archives.at(1)["archive"].toString(), clean);
     QCOMPARE(archives.at(1)["findings"].toArray().size(), 0);
     QCOMPARE(archives.at(1)["skins"].toArray().first()["findings"].toArray().size(), 0);
-    // The missing rotation is the skin's.
-    QCOMPARE(archives.at(0)["findings"].toArray().size(), 0);
+    // The missing rotation is the skin's: listed with all findings, naming
+    // the skin, and again under the skin.
+    const QJsonArray all = archives.at(0)["findings"].toArray();
+    QCOMPARE(all.size(), 1);
+    QCOMPARE(all.first()["skin"].toString(), QString("Fatal"));
+    QCOMPARE(all.first()["skinLine"].toInt(), 1);
+    QCOMPARE(all.first()["rule"].toInt(), 16);
     const QJsonArray skins = archives.at(0)["skins"].toArray();
     QCOMPARE(skins.size(), 1);
     QCOMPARE(skins.first()["name"].toString(), QString("Fatal"));

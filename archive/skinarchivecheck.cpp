@@ -14,6 +14,8 @@
 #include "archive/checks/sndinfocheck.h"
 #include "archive/checks/texturescheck.h"
 
+#include <new>
+
 using namespace checksupport;
 
 namespace {
@@ -45,22 +47,43 @@ QStringList SkinArchiveCheck::doomFaceNames(const QString& face)
 
 QList<Finding> SkinArchiveCheck::run(const ArchiveContents& contents, Options options)
 {
-    const CheckContext c(contents, options);
-    QList<Finding> findings;
-    for (const RuleGroup& group : ruleGroups)
-        if (!group.doomOnly || options.doom)
-            group.run(c, &findings);
-    Finding::sortWorstFirst(&findings);
-    return findings;
+    // A lump is unpacked whole only when a rule reads it whole; there may be
+    // no memory left for it. That ends the check with a word, never the
+    // program.
+    try {
+        const CheckContext c(contents, options);
+        QList<Finding> findings;
+        for (const RuleGroup& group : ruleGroups)
+            if (!group.doomOnly || options.doom)
+                group.run(c, &findings);
+        Finding::sortWorstFirst(&findings);
+        return findings;
+    } catch (const std::bad_alloc&) {
+        return outOfMemory();
+    }
 }
 
 QList<Finding> SkinArchiveCheck::runFile(const QString& path, Options options)
 {
-    ArchiveContents contents;
-    QString error;
-    if (!ArchiveContents::load(path, &contents, &error))
-        return unopened(error, contents.head, contents.archiveName);
-    return run(contents, options);
+    try {
+        ArchiveContents contents;
+        QString error;
+        if (!ArchiveContents::load(path, &contents, &error))
+            return unopened(error, contents.head, contents.archiveName);
+        return run(contents, options);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory();
+    }
+}
+
+QList<Finding> SkinArchiveCheck::outOfMemory()
+{
+    QList<Finding> findings;
+    add(&findings, QString(), Severity::Note, 1,
+        QStringLiteral("The archive could not be checked to the end: there is not enough memory "
+                       "to unpack its lumps."),
+        QStringLiteral("Nothing is known of what the game makes of it."));
+    return findings;
 }
 
 QList<Finding> SkinArchiveCheck::unopened(const QString& error, const QByteArray& head,

@@ -6,6 +6,7 @@
 
 #include "archive/archivecontents.h"
 #include "archive/gamelumps.h"
+#include "archive/imageformat.h"
 #include "archive/skininforeader.h"
 #include "archive/sndinforeader.h"
 #include "archive/texturesreader.h"
@@ -55,6 +56,9 @@ struct CheckContext {
     // Whether the game makes a picture of the lump; "" when it does,
     // else why not. Cached.
     QString pictureProblem(const GameLumps::Lump& lump) const;
+    // The picture format the lump's bytes are in, told from its first bytes
+    // where they suffice: a large sound is never unpacked whole for it.
+    ImageFormat::Kind pictureKind(const GameLumps::Lump& lump) const;
     // "ARCHIVE:path", as the game names a lump in its messages.
     QString gameName(const GameLumps::Lump& lump) const;
     QString entryName(const GameLumps::Lump& lump) const;

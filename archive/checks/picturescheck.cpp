@@ -122,9 +122,10 @@ void PicturesCheck::run(const CheckContext& c, QList<Finding>* out)
     for (const Lump& lump : c.lumps.lumps()) {
         if (!lump.named || !c.lumps.readable(lump))
             continue;
-        const QByteArray& data = c.lumps.data(lump);
-        if (ImageFormat::of(data) != ImageFormat::Kind::Png)
+        // Only a PNG is unpacked whole here.
+        if (c.pictureKind(lump) != ImageFormat::Kind::Png)
             continue;
+        const QByteArray data = c.lumps.data(lump);
         const QString entry = c.entryName(lump);
         const bool sprite = lump.space == QLatin1String("sprites") || isFrame(lump);
         const bool picture = sprite || isPictureSpace(lump.space);

@@ -4,6 +4,9 @@
 // lumps and the folders), made by the packager, against the floor: opening
 // the same archive with libzip and reading every entry. Both run
 // alternately in one process; the medians and their ratio are printed.
+// Then the same skin with 32 sounds of 9 MB, a mod of 300 MB, is checked
+// once in a child process, whose processor time and peak memory are its
+// own.
 #include "archive/skinarchivecheck.h"
 #include "bench/support/benchskin.h"
 #include "packager/skinpackager.h"
@@ -12,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -20,6 +24,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -50,6 +57,52 @@ qint64 readEverything(const QString& path, int* entries)
     *entries = int(count);
     zip_discard(zip);
     return total;
+}
+
+// The large mod: the bench skin with sounds of 9 MB, half noise and half
+// silence, as a recorded sound packs.
+QString makeLargeMod(QRandomGenerator& random, qint64* unpacked)
+{
+    SkinInput input = benchskin::make(random, 4);
+    for (const QStringList& sounds : input.sounds)
+        for (const QString& path : sounds) {
+            QByteArray bytes(9000000, '\0');
+            random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 8);
+            bytes.replace(0, 4, "OggS");
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                return QString();
+        }
+    const QString archive = QDir::current().absoluteFilePath("largemod-skin.pk3");
+    if (!SkinPackager::package(input, archive).ok)
+        return QString();
+    ArchiveContents contents;
+    QString error;
+    ArchiveContents::load(archive, &contents, &error);
+    *unpacked = 0;
+    for (const ArchiveContents::Entry& entry : contents.entries)
+        *unpacked += qint64(entry.size);
+    return archive;
+}
+
+// Checks the archive in a child process: its processor time in seconds and
+// its peak resident memory in MiB.
+bool checkInChild(const QString& archive, double* cpu, double* peak)
+{
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0)
+        _exit(SkinArchiveCheck::runFile(archive).isEmpty() ? 0 : 1);
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status))
+        return false;
+    *cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    *peak = double(usage.ru_maxrss) / 1024.0;
+    return true;
 }
 
 }  // namespace
@@ -104,5 +157,16 @@ int main(int argc, char** argv)
     std::printf("  of which reading       median %8.2f ms\n", l);
     std::printf("libzip read all (floor)  median %8.2f ms\n", f);
     std::printf("ratio                           %8.2f (target <= 1.50)\n", c / f);
+
+    qint64 unpacked = 0;
+    const QString large = makeLargeMod(random, &unpacked);
+    double cpu = 0, peak = 0;
+    if (large.isEmpty() || !checkInChild(large, &cpu, &peak)) {
+        std::fprintf(stderr, "checking the large mod failed\n");
+        return 1;
+    }
+    std::printf("large mod: %.0f MB unpacked, %.0f MB packed\n", unpacked / 1e6,
+                QFileInfo(large).size() / 1e6);
+    std::printf("check large mod          cpu %8.2f s, peak %6.0f MiB\n", cpu, peak);
     return 0;
 }

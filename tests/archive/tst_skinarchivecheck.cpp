@@ -338,6 +338,7 @@ private slots:
     void entryAsTheGameReadsIt();
     void largeLumps_data();
     void largeLumps();
+    void unpackCap();
     void archiveFormats_data();
     void archiveFormats();
     void faceNames();
@@ -891,6 +892,30 @@ void TestSkinArchiveCheck::largeLumps()
     const QList<Finding> findings = SkinArchiveCheck::runFile(path);
     expected.sort();
     QVERIFY2(rendered(findings) == expected, qPrintable(details(findings)));
+}
+
+// What one check unpacks is counted by the sizes the archive lists, before
+// anything is unpacked: an entry that would take the total past the cap is
+// not read, and a later, smaller one that fits still is.
+void TestSkinArchiveCheck::unpackCap()
+{
+    WorkDir dir;
+    const QString path = dir.filePath("blues-skin.pk3");
+    QVERIFY(writeZip(path, {{"sounds/a.wav", {wave + QByteArray(584, 'a')}},
+                            {"sounds/b.wav", {wave + QByteArray(484, 'b')}},
+                            {"sounds/c.wav", {wave + QByteArray(284, 'c')}}}));
+    ArchiveContents contents;
+    QString error;
+    QVERIFY2(ArchiveContents::load(path, &contents, &error, 1000), qPrintable(error));
+    QCOMPARE(contents.entries.size(), 3);
+    QVERIFY(contents.entries.at(0).dataRead);
+    QVERIFY(!contents.entries.at(1).dataRead);
+    QVERIFY(contents.entries.at(2).dataRead);
+    QCOMPARE(contents.data(2), wave + QByteArray(284, 'c'));
+    QCOMPARE(contents.entries.at(1).readError,
+             "Cannot read 'sounds/b.wav' in '" + path
+                 + "': with the entries before it, 1.07 KiB would be unpacked (this one alone "
+                   "takes 500 bytes), and one check unpacks at most 1000 bytes");
 }
 
 void TestSkinArchiveCheck::archiveFormats_data()

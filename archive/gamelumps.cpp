@@ -57,9 +57,19 @@ GameLumps::GameLumps(const ArchiveContents& contents) : contents_(contents)
         byPath_.insert(lumps_.at(i).path, i);
 }
 
-const QByteArray& GameLumps::data(const Lump& lump) const
+QByteArray GameLumps::data(const Lump& lump) const
 {
-    return contents_.entries.at(lump.entry).data;
+    return contents_.data(lump.entry);
+}
+
+QByteArray GameLumps::firstBytes(const Lump& lump, int bytes) const
+{
+    return contents_.firstBytes(lump.entry, bytes);
+}
+
+quint64 GameLumps::size(const Lump& lump) const
+{
+    return contents_.entries.at(lump.entry).size;
 }
 
 bool GameLumps::readable(const Lump& lump) const

@@ -32,7 +32,13 @@ public:
     const ArchiveContents& contents() const { return contents_; }
     // In the game's order: by path, ignoring case.
     const QList<Lump>& lumps() const { return lumps_; }
-    const QByteArray& data(const Lump& lump) const;
+    // The lump's data as the game reads it, unpacked again when the
+    // archive keeps only its first bytes (a large sound): a rule that needs
+    // no more asks for firstBytes().
+    QByteArray data(const Lump& lump) const;
+    QByteArray firstBytes(const Lump& lump, int bytes) const;
+    // The size the game reads, as the archive lists it.
+    quint64 size(const Lump& lump) const;
     bool readable(const Lump& lump) const;
 
     // The last lump of that full path (ignoring case), or nullptr.

@@ -16,6 +16,7 @@
 #include "archive/checks/texturescheck.h"
 
 #include <QFileInfo>
+#include <new>
 
 using namespace checksupport;
 
@@ -68,28 +69,49 @@ QList<Finding> SkinArchiveCheck::runFile(const QString& path, Options options)
 
 SkinArchiveCheck::Result SkinArchiveCheck::check(const ArchiveContents& contents, Options options)
 {
-    const CheckContext c(contents, options);
-    Result result;
-    for (const RuleGroup& group : ruleGroups)
-        if (!group.doomOnly || options.doom)
-            group.run(c, &result.findings);
-    Finding::sortWorstFirst(&result.findings);
-    for (const CheckContext::SkinSource& s : c.skins)
-        result.skins.append(
-            {s.number, s.listedName, s.entry, s.oldForm ? 0 : s.skin.line, s.hidden, s.removed});
-    return result;
+    // A lump is unpacked whole only when a rule reads it whole; there may be
+    // no memory left for it. That ends the check with a word, never the
+    // program.
+    try {
+        const CheckContext c(contents, options);
+        Result result;
+        for (const RuleGroup& group : ruleGroups)
+            if (!group.doomOnly || options.doom)
+                group.run(c, &result.findings);
+        Finding::sortWorstFirst(&result.findings);
+        for (const CheckContext::SkinSource& s : c.skins)
+            result.skins.append({s.number, s.listedName, s.entry, s.oldForm ? 0 : s.skin.line,
+                                 s.hidden, s.removed});
+        return result;
+    } catch (const std::bad_alloc&) {
+        return {outOfMemory(), {}};
+    }
 }
 
 SkinArchiveCheck::Result SkinArchiveCheck::checkFile(const QString& path, Options options)
 {
-    ArchiveContents contents;
-    QString error;
-    if (!ArchiveContents::load(path, &contents, &error)) {
-        const QByteArray head = contents.head;
-        if (!AesLessEntries::load(path, &contents))
-            return {unopened(error, head, QFileInfo(path).fileName()), {}};
+    try {
+        ArchiveContents contents;
+        QString error;
+        if (!ArchiveContents::load(path, &contents, &error)) {
+            const QByteArray head = contents.head;
+            if (!AesLessEntries::load(path, &contents))
+                return {unopened(error, head, QFileInfo(path).fileName()), {}};
+        }
+        return check(contents, options);
+    } catch (const std::bad_alloc&) {
+        return {outOfMemory(), {}};
     }
-    return check(contents, options);
+}
+
+QList<Finding> SkinArchiveCheck::outOfMemory()
+{
+    QList<Finding> findings;
+    add(&findings, QString(), Severity::Note, 1,
+        QStringLiteral("The archive could not be checked to the end: there is not enough memory "
+                       "to unpack its lumps."),
+        QStringLiteral("Nothing is known of what the game makes of it."));
+    return findings;
 }
 
 QList<Finding> SkinArchiveCheck::unopened(const QString& error, const QByteArray& head,

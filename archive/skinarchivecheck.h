@@ -44,6 +44,8 @@ public:
     // ("Cannot open '<path>': <reason>").
     static QList<Finding> unopened(const QString& error, const QByteArray& head = {},
                                    const QString& archiveName = {});
+    // The finding for a check that ran out of memory on the way.
+    static QList<Finding> outOfMemory();
 
     // The 47 names of the status bar's face pictures for a face of 3
     // characters, level digit filled in.

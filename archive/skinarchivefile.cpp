@@ -45,6 +45,37 @@ struct FileCloser {
 };
 using ZipFile = std::unique_ptr<zip_file_t, FileCloser>;
 
+// The packed bytes of one entry, a piece at a time, as the archive holds
+// them.
+class PackedPieces {
+public:
+    PackedPieces(zip_t* zip, int index, quint64 size)
+        : file_(zip_fopen_index(zip, zip_uint64_t(index), ZIP_FL_COMPRESSED)), left_(size)
+    {
+    }
+    bool opened() const { return bool(file_); }
+    bool atEnd() const { return left_ == 0; }
+    // The next piece into *piece; false with *reason when it cannot be read.
+    bool next(QByteArray* piece, QString* reason)
+    {
+        piece->resize(int(std::min<quint64>(left_, 256 << 10)));
+        const zip_int64_t got = zip_fread(file_.get(), piece->data(), zip_uint64_t(piece->size()));
+        if (got <= 0) {
+            *reason = got < 0 ? QString::fromLocal8Bit(zip_file_strerror(file_.get()))
+                              : QStringLiteral("the data is cut off");
+            piece->clear();
+            return false;
+        }
+        piece->resize(int(got));
+        left_ -= quint64(got);
+        return true;
+    }
+
+private:
+    ZipFile file_;
+    quint64 left_;
+};
+
 // Empty when `path` names a regular file that opens for reading, else why
 // not. Nothing is opened before the kind of file is known: a FIFO would
 // wait for a writer, and a device never ends.
@@ -321,6 +352,181 @@ bool SkinArchiveFile::readLzma(const Entry& entry, QByteArray* bytes, QString* e
         0, reinterpret_cast<const unsigned char*>(bytes->constData()), quint64(bytes->size()));
     if (crc != entry.crc)
         return refuse(libzipReason(ZIP_ER_CRC));
+    return true;
+}
+
+bool SkinArchiveFile::readAsGame(int index, const Sink& sink, QString* error,
+                                 Failure* failure) const
+{
+    Failure ignored = Failure::None;
+    if (!failure)
+        failure = &ignored;
+    *failure = Failure::Other;
+    if (!zip_ || index < 0 || index >= entries_.size()) {
+        *error = entryError(index, QStringLiteral("no such entry"));
+        return false;
+    }
+    const Entry& entry = entries_.at(index);
+    bool ok = false;
+    if (entry.encrypted
+        || (entry.method != ZIP_CM_STORE && entry.method != ZIP_CM_DEFLATE
+            && entry.method != ZIP_CM_LZMA && !zip_compression_method_supported(entry.method, 0))) {
+        *failure = Failure::Unsupported;
+        *error = entryError(
+            index, libzipReason(entry.encrypted ? ZIP_ER_ENCRNOTSUPP : ZIP_ER_COMPNOTSUPP));
+    } else if (entry.size == 0) {
+        ok = true;  // nothing to unpack: the game reads nothing either
+    } else if (entry.method == ZIP_CM_DEFLATE) {
+        ok = inflateAsGame(entry, sink, error, failure);
+    } else if (entry.method == ZIP_CM_LZMA) {
+        ok = unpackLzmaAsGame(entry, sink, error, failure);
+    } else {
+        ok = copyAsGame(entry, sink, error, failure, entry.method == ZIP_CM_STORE);
+    }
+    if (ok)
+        *failure = Failure::None;
+    return ok;
+}
+
+bool SkinArchiveFile::inflateAsGame(const Entry& entry, const Sink& sink, QString* error,
+                                    Failure* failure) const
+{
+    const auto refuse = [&](Failure why, const QString& reason) {
+        *failure = why;
+        *error = entryError(entry.index, reason);
+        return false;
+    };
+    PackedPieces packed(zip_, entry.index, entry.compressedSize);
+    if (!packed.opened())
+        return refuse(Failure::Other, archiveReason(zip_));
+    // Kept per thread for the reason readStoredBytes() gives.
+    static thread_local std::unique_ptr<inflate_state> inflater(new inflate_state);
+    static thread_local QByteArray out(pieceSize, Qt::Uninitialized);
+    inflate_state* state = inflater.get();
+    isal_inflate_init(state);  // raw deflate: nothing summed, as the game sums nothing
+    QByteArray piece;
+    QString reason;
+    quint64 left = entry.size;
+    while (left > 0) {
+        if (state->avail_in == 0 && !packed.atEnd()) {
+            if (!packed.next(&piece, &reason))
+                return refuse(Failure::Other, reason);
+            state->next_in = reinterpret_cast<uint8_t*>(piece.data());
+            state->avail_in = uint32_t(piece.size());
+        }
+        const uint32_t inBefore = state->avail_in;
+        state->next_out = reinterpret_cast<uint8_t*>(out.data());
+        state->avail_out = uint32_t(std::min<quint64>(left, quint64(out.size())));
+        const int result = isal_inflate(state);
+        const qint64 produced = reinterpret_cast<char*>(state->next_out) - out.data();
+        left -= quint64(produced);
+        if (produced > 0 && !sink(out.constData(), produced))
+            return true;
+        if (result < 0)
+            return refuse(Failure::Corrupt, libzipReason(ZIP_ER_COMPRESSED_DATA));
+        if (left == 0)
+            break;
+        // The stream ends, or its packed bytes do, before the listed size:
+        // the game runs out of data there.
+        const bool stuck = produced == 0 && state->avail_in == inBefore;
+        if (state->block_state == ISAL_BLOCK_FINISH || (stuck && packed.atEnd()))
+            return refuse(Failure::Corrupt, libzipReason(ZIP_ER_COMPRESSED_DATA));
+    }
+    return true;
+}
+
+bool SkinArchiveFile::unpackLzmaAsGame(const Entry& entry, const Sink& sink, QString* error,
+                                       Failure* failure) const
+{
+    const auto refuse = [&](Failure why, const QString& reason) {
+        *failure = why;
+        *error = entryError(entry.index, reason);
+        return false;
+    };
+    PackedPieces packed(zip_, entry.index, entry.compressedSize);
+    if (!packed.opened())
+        return refuse(Failure::Other, archiveReason(zip_));
+    // Two bytes of the packer's version, two of the properties' size, the
+    // five bytes of the properties, then the raw LZMA data.
+    QByteArray piece, header;
+    QString reason;
+    while (header.size() < 9 && !packed.atEnd()) {
+        if (!packed.next(&piece, &reason))
+            return refuse(Failure::Other, reason);
+        header += piece;
+    }
+    const auto* in = reinterpret_cast<const uint8_t*>(header.constData());
+    lzma_filter filter{LZMA_FILTER_LZMA1, nullptr};
+    if (header.size() < 9 || (in[2] | in[3] << 8) != 5
+        || lzma_properties_decode(&filter, nullptr, in + 4, 5) != LZMA_OK)
+        return refuse(Failure::Corrupt, libzipReason(ZIP_ER_COMPRESSED_DATA));
+    lzma_filter filters[] = {filter, {LZMA_VLI_UNKNOWN, nullptr}};
+    lzma_stream stream = LZMA_STREAM_INIT;
+    const lzma_ret started = lzma_raw_decoder(&stream, filters);
+    free(filter.options);
+    if (started != LZMA_OK)
+        return refuse(Failure::Other, libzipReason(ZIP_ER_MEMORY));
+    std::unique_ptr<lzma_stream, void (*)(lzma_stream*)> ender(&stream, lzma_end);
+    piece = header.mid(9);
+    stream.next_in = reinterpret_cast<const uint8_t*>(piece.constData());
+    stream.avail_in = size_t(piece.size());
+    QByteArray out(int(std::min<quint64>(entry.size, pieceSize)), Qt::Uninitialized);
+    quint64 left = entry.size;
+    while (left > 0) {
+        if (stream.avail_in == 0 && !packed.atEnd()) {
+            if (!packed.next(&piece, &reason))
+                return refuse(Failure::Other, reason);
+            stream.next_in = reinterpret_cast<const uint8_t*>(piece.constData());
+            stream.avail_in = size_t(piece.size());
+        }
+        stream.next_out = reinterpret_cast<uint8_t*>(out.data());
+        stream.avail_out = size_t(std::min<quint64>(left, quint64(out.size())));
+        // The data may or may not end in an end marker: the listed size
+        // ends it.
+        const lzma_ret result =
+            lzma_code(&stream, stream.avail_in == 0 && packed.atEnd() ? LZMA_FINISH : LZMA_RUN);
+        const qint64 produced = reinterpret_cast<char*>(stream.next_out) - out.data();
+        left -= quint64(produced);
+        if (produced > 0 && !sink(out.constData(), produced))
+            return true;
+        if (left == 0)
+            break;
+        if (result != LZMA_OK || (produced == 0 && stream.avail_in == 0 && packed.atEnd()))
+            return refuse(Failure::Corrupt, libzipReason(ZIP_ER_COMPRESSED_DATA));
+    }
+    return true;
+}
+
+bool SkinArchiveFile::copyAsGame(const Entry& entry, const Sink& sink, QString* error,
+                                 Failure* failure, bool stored) const
+{
+    const auto refuse = [&](Failure why, const QString& reason) {
+        *failure = why;
+        *error = entryError(entry.index, reason);
+        return false;
+    };
+    // Stored bytes are the data; any other method libzip unpacks.
+    if (stored && entry.size > entry.compressedSize)
+        return refuse(Failure::Corrupt, libzipReason(ZIP_ER_INCONS));
+    ZipFile file(zip_fopen_index(zip_, zip_uint64_t(entry.index), stored ? ZIP_FL_COMPRESSED : 0));
+    if (!file)
+        return refuse(Failure::Other, archiveReason(zip_));
+    QByteArray out(int(std::min<quint64>(entry.size, pieceSize)), Qt::Uninitialized);
+    quint64 left = entry.size;
+    while (left > 0) {
+        const zip_int64_t got =
+            zip_fread(file.get(), out.data(), std::min<quint64>(left, quint64(out.size())));
+        if (got <= 0) {
+            const int code = zip_error_code_zip(zip_file_get_error(file.get()));
+            const bool corrupt = got == 0 || code == ZIP_ER_COMPRESSED_DATA || code == ZIP_ER_CRC;
+            return refuse(corrupt ? Failure::Corrupt : Failure::Other,
+                          got < 0 ? QString::fromLocal8Bit(zip_file_strerror(file.get()))
+                                  : QStringLiteral("the data is cut off"));
+        }
+        left -= quint64(got);
+        if (!sink(out.constData(), got))
+            return true;
+    }
     return true;
 }
 

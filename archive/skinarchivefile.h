@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 typedef struct zip zip_t;
@@ -63,6 +64,19 @@ public:
     // the other methods libzip knows through libzip.
     bool read(int index, QByteArray* bytes, QString* error, qint64 limit = qint64(256) << 20,
               Failure* failure = nullptr) const;
+    // Where readAsGame() puts what it unpacks, a piece at a time; false ends
+    // the reading there, as when the first bytes are all that is wanted.
+    using Sink = std::function<bool(const char* bytes, qint64 count)>;
+    // Reads an entry as the game reads its lump: as many bytes as the
+    // archive lists for it, unpacked from the start of its data, and no
+    // CRC-32 checked (the game checks none). What the data holds past the
+    // listed size is never unpacked. The bytes come to `sink` in pieces of
+    // at most pieceSize, so that no entry is ever held whole here. False
+    // with *error as read() words it when the data does not unpack to the
+    // listed size (Corrupt) or is stored in a way not read here.
+    bool readAsGame(int index, const Sink& sink, QString* error, Failure* failure = nullptr) const;
+    static constexpr int pieceSize = 1 << 20;
+
     // Writes one entry's data to `targetPath`, whole or not at all.
     bool extract(int index, const QString& targetPath, QString* error) const;
 
@@ -79,6 +93,13 @@ private:
                            Failure* failure) const;
     // The packed bytes of an entry as the archive holds them.
     bool readPacked(const Entry& entry, QByteArray* raw, QString* error) const;
+    // readAsGame() by method, each fed the packed bytes a piece at a time.
+    bool inflateAsGame(const Entry& entry, const Sink& sink, QString* error,
+                       Failure* failure) const;
+    bool unpackLzmaAsGame(const Entry& entry, const Sink& sink, QString* error,
+                          Failure* failure) const;
+    bool copyAsGame(const Entry& entry, const Sink& sink, QString* error, Failure* failure,
+                    bool stored) const;
 
     // Archives up to this size are read into memory whole.
     static constexpr qint64 wholeReadLimit = qint64(64) << 20;

@@ -20,7 +20,8 @@ FrameOffsets::Copied FrameOffsets::copy(const OffsetEdits& edits, const QString&
         const SpriteOffset now = edits.effective(slot);
         const SpriteOffset own = edits.unedited(slot);
         copied.offsets.insert(digit, now);
-        copied.fromOwn.insert(digit, {now.x - own.x, now.y - own.y});
+        copied.fromOwn.insert(digit,
+                              {qint32(qint64(now.x) - own.x), qint32(qint64(now.y) - own.y)});
     }
     return copied;
 }
@@ -39,7 +40,8 @@ void FrameOffsets::paste(OffsetEdits& edits, const Copied& copied, const QString
             } else {
                 const SpriteOffset own = edits.unedited(slot);
                 const SpriteOffset move = copied.fromOwn.value(digit);
-                edits.set(slot, {own.x + move.x, own.y + move.y});
+                edits.set(slot,
+                          OffsetEdits::bounded(qint64(own.x) + move.x, qint64(own.y) + move.y));
             }
             edits.keepPairMirrored(slot, kind);
         }

@@ -5,6 +5,7 @@
 #include "editor/offsetalign.h"
 
 #include "editor/distancetransform.h"
+#include "editor/offsetedits.h"
 #include "skin/offsetrule.h"
 
 #include <QtGlobal>
@@ -342,6 +343,9 @@ QVector<OffsetAlign::Result> OffsetAlign::align(const QVector<AlignPicture>& pic
                     result = {{*shifted, top}, Estimate::Registration};
             }
         }
+        // Anchors near the limit predict offsets past it; the nearest the
+        // project file and the game accept is where the sprite goes.
+        result.offset = OffsetEdits::bounded(result.offset);
         results[i] = result;
     }
     return results;

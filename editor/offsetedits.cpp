@@ -3,21 +3,16 @@
 #include "editor/offsetedits.h"
 
 #include "editor/anglerules.h"
+#include "skin/grabchunk.h"
 #include "skin/offsetrule.h"
 
 #include <algorithm>
 
-namespace {
-
-// Beyond this the engine reads an offset as 0.
-constexpr qint32 limit = 32767;
-
-qint32 bounded(qint64 value)
+SpriteOffset OffsetEdits::bounded(qint64 x, qint64 y)
 {
-    return qint32(std::clamp<qint64>(value, -limit, limit));
+    const qint64 limit = GrabChunk::limit;
+    return {qint32(std::clamp(x, -limit, limit)), qint32(std::clamp(y, -limit, limit))};
 }
-
-}  // namespace
 
 OffsetEdits::OffsetEdits(SkinOffsets& offsets, ImageOf imageOf)
     : offsets_(offsets), imageOf_(std::move(imageOf))
@@ -44,7 +39,7 @@ bool OffsetEdits::isSet(const GridSlot& slot) const
 
 void OffsetEdits::set(const GridSlot& slot, const SpriteOffset& offset)
 {
-    offsets_[slot.key][size_t(slot.posture)] = SpriteOffset{bounded(offset.x), bounded(offset.y)};
+    offsets_[slot.key][size_t(slot.posture)] = bounded(offset);
 }
 
 void OffsetEdits::nudge(const GridSlot& slot, int dx, int dy, bool mirrored)
@@ -53,7 +48,7 @@ void OffsetEdits::nudge(const GridSlot& slot, int dx, int dy, bool mirrored)
     // The sprite moves right when its origin moves left within it; drawn
     // mirrored, its columns run the other way.
     const qint64 x = mirrored ? qint64(now.x) + dx : qint64(now.x) - dx;
-    set(slot, {bounded(x), bounded(qint64(now.y) - dy)});
+    set(slot, bounded(x, qint64(now.y) - dy));
 }
 
 void OffsetEdits::reset(const GridSlot& slot)
@@ -101,7 +96,7 @@ void OffsetEdits::move(const QList<GridSlot>& targets, const SpriteOffset& chang
 {
     for (const GridSlot& target : targets) {
         const SpriteOffset now = effective(target);
-        set(target, {bounded(qint64(now.x) + change.x), bounded(qint64(now.y) + change.y)});
+        set(target, bounded(qint64(now.x) + change.x, qint64(now.y) + change.y));
     }
 }
 

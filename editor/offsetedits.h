@@ -40,6 +40,13 @@ public:
     // any slot.
     OffsetEdits(SkinOffsets& offsets, ImageOf imageOf);
 
+    // Offsets the project file and the game accept: each axis within
+    // -32767..32767, a value beyond it at the nearer end (the game would
+    // read it as 0). Every edit, preset, paste and prediction goes through
+    // it.
+    static SpriteOffset bounded(qint64 x, qint64 y);
+    static SpriteOffset bounded(const SpriteOffset& offset) { return bounded(offset.x, offset.y); }
+
     // The offsets the slot is written with, and those it had without any
     // edit (its file's grAb chunk, else bottom centre).
     SpriteOffset effective(const GridSlot& slot) const;

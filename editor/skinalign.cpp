@@ -52,9 +52,11 @@ std::optional<SpriteOffset> anchorOffset(const SkinInput& input, const View& vie
     return GrabChunk::readFile(view.path);
 }
 
+// A mirrored side's offsets may lie past the limit when the predicted ones
+// lie near it.
 void setOffset(SkinOffsets& offsets, const GridSlot& slot, const SpriteOffset& offset)
 {
-    offsets[slot.key][size_t(slot.posture)] = offset;
+    offsets[slot.key][size_t(slot.posture)] = OffsetEdits::bounded(offset);
 }
 
 // The other side of a pair a frame of five draws mirrored takes the

@@ -197,5 +197,11 @@ int main(int argc, char** argv)
         printError(messagetext::cannotCreateFolder(QString(), QStringLiteral("the path is empty")));
         return failure;
     }
+    const QString outProblem =
+        parser.isSet(out) ? undecodableFolder(argc, argv, parser.value(out)) : QString();
+    if (!outProblem.isEmpty()) {
+        printError(outProblem);
+        return failure;
+    }
     return run(paths, nameProblems, parser.value(out));
 }

@@ -137,6 +137,11 @@ int main(int argc, char** argv)
     int exitCode = success;
     if (!parse(parser, app.arguments(), 1, {QStringLiteral("out")}, &exitCode))
         return exitCode;
+    const QString outProblem = undecodableFolder(argc, argv, parser.value(out));
+    if (!outProblem.isEmpty()) {
+        printError(outProblem);
+        return failure;
+    }
     const QString json = parser.positionalArguments().first();
     return pack(json, undecodableName(argc, argv, json), parser.value(out),
                 parser.isSet(baseAssets) ? parser.value(baseAssets) : installedBaseAssets(),

@@ -176,6 +176,11 @@ int main(int argc, char** argv)
     int exitCode = success;
     if (!parse(parser, app.arguments(), 1, {QStringLiteral("out")}, &exitCode))
         return exitCode;
+    const QString outProblem = undecodableFolder(argc, argv, parser.value(out));
+    if (!outProblem.isEmpty()) {
+        printError(outProblem);
+        return failure;
+    }
     const QString sheet = parser.positionalArguments().first();
     return slice(sheet, undecodableName(argc, argv, sheet), parser.value(out),
                  parser.isSet(scratch));

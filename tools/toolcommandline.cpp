@@ -121,12 +121,22 @@ QString inputFileProblem(const QString& path)
 QString undecodableName(int argc, char** argv, const QString& argument)
 {
     for (int i = 1; i < argc; ++i) {
-        const QByteArray raw(argv[i]);
+        QByteArray raw(argv[i]);
+        // An option's value may come in the same argument: --out=DIR.
+        const int equals = raw.indexOf('=');
+        if (raw.startsWith("--") && equals > 0 && QFile::decodeName(raw) != argument)
+            raw = raw.mid(equals + 1);
         if (QFile::decodeName(raw) == argument && QFile::encodeName(argument) != raw)
             return QStringLiteral("the name is not valid %1")
                 .arg(QString::fromLatin1(QTextCodec::codecForLocale()->name()));
     }
     return QString();
+}
+
+QString undecodableFolder(int argc, char** argv, const QString& folder)
+{
+    const QString problem = undecodableName(argc, argv, folder);
+    return problem.isEmpty() ? problem : messagetext::cannotCreateFolder(folder, problem);
 }
 
 bool makeFolder(const QString& path, QString* reason)

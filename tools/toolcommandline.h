@@ -34,11 +34,14 @@ bool parse(QCommandLineParser& parser, const QStringList& arguments, int positio
 // a device; empty when it names a regular file (following links).
 QString inputFileProblem(const QString& path);
 
-// Empty when the command-line argument `argument` came in bytes that the
-// locale's encoding reads and writes back unchanged; otherwise why not. A
-// file name that fails this reaches the tool altered and names another file
-// or none.
+// Empty when the command-line argument `argument` (or an option's value,
+// also given as --option=value) came in bytes that the locale's encoding
+// reads and writes back unchanged; otherwise why not. A file name that
+// fails this reaches the tool altered and names another file or none.
 QString undecodableName(int argc, char** argv, const QString& argument);
+// The message for an output folder whose name fails undecodableName(), or
+// empty when it passes: such a folder would be made under another name.
+QString undecodableFolder(int argc, char** argv, const QString& folder);
 
 // Makes the folder and any missing parent; false with the system's reason.
 bool makeFolder(const QString& path, QString* reason);

@@ -51,6 +51,17 @@ bool jpegHasImage(const QByteArray& d)
     return false;
 }
 
+// Whether the first bytes could begin a Doom patch, whose column table is
+// checked against the whole lump.
+bool couldBeDoomPatch(const QByteArray& head)
+{
+    if (head.size() < 4)
+        return false;
+    const int width = quint8(head.at(0)) | quint8(head.at(1)) << 8;
+    const int height = quint8(head.at(2)) | quint8(head.at(3)) << 8;
+    return width > 0 && width <= 2048 && height > 0 && height <= 2048;
+}
+
 }  // namespace
 
 CheckContext::CheckContext(const ArchiveContents& contents_, Options options_)
@@ -169,12 +180,13 @@ QString CheckContext::pictureProblem(const Lump& lump) const
     QString problem;
     // What libzip cannot unpack (shrink, implode) the game can: not judged.
     if (lumps.readable(lump)) {
-        const QByteArray& data = lumps.data(lump);
-        switch (ImageFormat::of(data)) {
+        switch (pictureKind(lump)) {
         case ImageFormat::Kind::None: problem = QStringLiteral("no picture"); break;
-        case ImageFormat::Kind::Png: problem = PngChunks::read(data).unreadableReason(); break;
+        case ImageFormat::Kind::Png:
+            problem = PngChunks::read(lumps.data(lump)).unreadableReason();
+            break;
         case ImageFormat::Kind::Jpeg:
-            if (!jpegHasImage(data))
+            if (!jpegHasImage(lumps.data(lump)))
                 problem = QStringLiteral("JPEG data without an image");
             break;
         default: break;
@@ -182,6 +194,15 @@ QString CheckContext::pictureProblem(const Lump& lump) const
     }
     pictureProblems_.insert(lump.entry, problem);
     return problem;
+}
+
+ImageFormat::Kind CheckContext::pictureKind(const Lump& lump) const
+{
+    const QByteArray head = lumps.firstBytes(lump, ArchiveContents::headSize);
+    // Every other format is told by a header within the first bytes.
+    if (quint64(head.size()) >= lumps.size(lump) || !couldBeDoomPatch(head))
+        return ImageFormat::of(head);
+    return ImageFormat::of(lumps.data(lump));
 }
 
 QString CheckContext::gameName(const Lump& lump) const

@@ -7,6 +7,7 @@
 #include "archive/archivecontents.h"
 #include "archive/gamefiles.h"
 #include "archive/gamelumps.h"
+#include "archive/imageformat.h"
 #include "archive/skininforeader.h"
 #include "archive/sndinforeader.h"
 #include "archive/texturesreader.h"
@@ -82,6 +83,9 @@ struct CheckContext {
     // The skin whose listed name is `name` (as the game compares names,
     // ignoring case), or nullptr.
     const SkinSource* skinNamed(const QString& name) const;
+    // The picture format the lump's bytes are in, told from its first bytes
+    // where they suffice: a large sound is never unpacked whole for it.
+    ImageFormat::Kind pictureKind(const GameLumps::Lump& lump) const;
     // "ARCHIVE:path", as the game names a lump in its messages.
     QString gameName(const GameLumps::Lump& lump) const;
     QString entryName(const GameLumps::Lump& lump) const;

@@ -149,14 +149,15 @@ void PicturesCheck::run(const CheckContext& c, QList<Finding>* out)
     for (const Lump& lump : c.lumps.lumps()) {
         if (!lump.named || !c.lumps.readable(lump))
             continue;
-        const QByteArray& data = c.lumps.data(lump);
-        const ImageFormat::Kind kind = ImageFormat::of(data);
+        // Only a PNG or a Doom-format picture is unpacked whole here.
+        const ImageFormat::Kind kind = c.pictureKind(lump);
         if (kind == ImageFormat::Kind::DoomPatch) {
-            checkDoomPicture(c.entryName(lump), frameOwner(lump), data, out);
+            checkDoomPicture(c.entryName(lump), frameOwner(lump), c.lumps.data(lump), out);
             continue;
         }
         if (kind != ImageFormat::Kind::Png)
             continue;
+        const QByteArray data = c.lumps.data(lump);
         const QString entry = c.entryName(lump);
         const CheckContext::SkinSource* owner = frameOwner(lump);
         const int from = out->size();

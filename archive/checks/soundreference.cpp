@@ -91,7 +91,8 @@ void SoundReference::check(const CheckContext& c, const QString& entry, int line
         }
         return;
     }
-    if (c.lumps.readable(*lump) && !isKnownSound(c.lumps.data(*lump)))
+    // The first bytes tell the format: a sound is never unpacked whole.
+    if (c.lumps.readable(*lump) && !isKnownSound(c.lumps.firstBytes(*lump, 64)))
         add(out, c.entryName(*lump), Severity::Damaged, 34,
             QStringLiteral("Not a sound format the game decodes (WAV, Ogg, FLAC, MP3, VOC)."),
             QStringLiteral("The sound %1 plays silence.").arg(sound));

@@ -23,7 +23,7 @@ using Outside = QList<QPair<const Lump*, QList<int>>>;
 void noteNoPicture(const CheckContext& c, const Lump& lump, const QString& sprite,
                    QList<Finding>* out)
 {
-    const ImageFormat::Kind kind = ImageFormat::of(c.lumps.data(lump));
+    const ImageFormat::Kind kind = c.pictureKind(lump);
     if (kind == ImageFormat::Kind::Png)
         return;
     // A file named as a frame is a frame lost; any other file (a sound

@@ -312,7 +312,43 @@ QByteArray doomPicture(int width, int height, qint16 left, qint16 top)
     return d;
 }
 
+// Sets the packed size of an entry in both headers.
+bool setPackedSize(QByteArray* zip, const QString& name, quint32 size)
+{
+    int central = 0, local = 0;
+    if (!findEntry(*zip, name, &central, &local))
+        return false;
+    qToLittleEndian(size, zip->data() + central + 20);
+    qToLittleEndian(size, zip->data() + local + 18);
+    return true;
+}
+
+// A WAV header and ten thousand bytes of a tone: it deflates to a tenth.
+QByteArray longWave()
+{
+    QByteArray bytes = wave;
+    for (int i = 0; i < 10000; ++i)
+        bytes += char(128 + (i % 50 < 25 ? 60 : -60));
+    return bytes;
+}
+
+using ZipEdit = std::function<bool(QByteArray*)>;
+
+// A Doom-format picture of `width` columns, each one post of 250 pixels.
+QByteArray doomPatch(int width)
+{
+    QByteArray bytes(8 + 4 * width, '\0');
+    qToLittleEndian(quint16(width), bytes.data());
+    qToLittleEndian(quint16(250), bytes.data() + 2);
+    for (int x = 0; x < width; ++x) {
+        qToLittleEndian(quint32(bytes.size()), bytes.data() + 8 + 4 * x);
+        bytes += QByteArray("\x00\xfa\x00", 3) + QByteArray(250, char(x)) + "\x00\xff";
+    }
+    return bytes;
+}
+
 Q_DECLARE_METATYPE(Edit)
+Q_DECLARE_METATYPE(ZipEdit)
 
 class TestSkinArchiveCheck : public QObject {
     Q_OBJECT
@@ -324,6 +360,11 @@ private slots:
     void secondRound_data();
     void secondRound();
     void entryReading();
+    void entryAsTheGameReadsIt_data();
+    void entryAsTheGameReadsIt();
+    void largeLumps_data();
+    void largeLumps();
+    void unpackCap();
     void archiveFormats_data();
     void archiveFormats();
     void faceNames();
@@ -778,6 +819,142 @@ void TestSkinArchiveCheck::entryReading()
              qPrintable(all));
     QVERIFY2(all.contains("\"Corrupt zlib stream\" when the game reads it at start-up"),
              qPrintable(all));
+}
+
+// clang-format off
+// The game's ZIP reader checks no CRC-32 and unpacks as many bytes as the
+// archive lists, however many more the packed data holds; only data that
+// does not unpack to that size stops it.
+void TestSkinArchiveCheck::entryAsTheGameReadsIt_data()
+{
+    QTest::addColumn<ZipEdit>("edit");
+    QTest::addColumn<QStringList>("expected");
+    const QString a1 = "sprites/standing/BLS7A1.png";
+    const QString a5 = "sprites/standing/BLS7A5.png";
+    const QString boots = "sounds/boots.wav";
+    const QByteArray sprite1 = soundSkin().value(a1).data;
+    const QByteArray sprite5 = soundSkin().value(a5).data;
+    const QByteArray sound = longWave();
+    const auto row = [](const char* name, ZipEdit edit, QStringList expected) {
+        QTest::newRow(name) << edit << expected;
+    };
+
+    row("whole", [](QByteArray*) { return true; }, {});
+    row("CRC-32 of a sprite differs", [=](QByteArray* zip) {
+        return relabel(zip, a5, ZIP_CM_DEFLATE, crcOf(sprite5) ^ 0x5a5a, quint32(sprite5.size()));
+    }, {});
+    row("CRC-32 of a sound differs", [=](QByteArray* zip) {
+        return relabel(zip, boots, ZIP_CM_DEFLATE, ~crcOf(sound), quint32(sound.size()));
+    }, {});
+    // The first 1,000 bytes of the sound are still a WAV file.
+    row("sizes claim 1,000 bytes of a longer sound", [=](QByteArray* zip) {
+        return relabel(zip, boots, ZIP_CM_DEFLATE, crcOf(sound), 1000);
+    }, {});
+    row("sizes and packed sizes claim 1,000 bytes of a longer sound", [=](QByteArray* zip) {
+        return relabel(zip, boots, ZIP_CM_DEFLATE, crcOf(sound), 1000)
+               && setPackedSize(zip, boots, 1000);
+    }, {});
+    // The first 53 bytes of the sprite hold its header and grAb, but no
+    // image data.
+    row("sizes claim 53 bytes of a sprite", [=](QByteArray* zip) {
+        return relabel(zip, a5, ZIP_CM_DEFLATE, crcOf(sprite5), 53);
+    }, {"damaged 25 " + a5});
+    row("sizes claim more than the data unpacks to", [=](QByteArray* zip) {
+        return relabel(zip, boots, ZIP_CM_DEFLATE, crcOf(sound), quint32(sound.size() + 1));
+    }, {"fatal 48 " + boots});
+    row("deflate data that does not unpack", [=](QByteArray* zip) { return spoil(zip, a5); },
+        {"fatal 48 " + a5});
+    // Sprite A1 is stored: its bytes are the data.
+    row("CRC-32 of a stored sprite differs", [=](QByteArray* zip) {
+        return relabel(zip, a1, ZIP_CM_STORE, crcOf(sprite1) ^ 1, quint32(sprite1.size()));
+    }, {});
+    row("sizes claim 53 bytes of a stored sprite", [=](QByteArray* zip) {
+        return relabel(zip, a1, ZIP_CM_STORE, crcOf(sprite1), 53);
+    }, {"damaged 25 " + a1});
+}
+// clang-format on
+
+void TestSkinArchiveCheck::entryAsTheGameReadsIt()
+{
+    QFETCH(ZipEdit, edit);
+    QFETCH(QStringList, expected);
+    WorkDir dir;
+    Files files = soundSkin();
+    files["sounds/boots.wav"] = {longWave()};
+    files["sprites/standing/BLS7A1.png"].method = ZIP_CM_STORE;
+    const QString path = dir.filePath("blues-skin.pk3");
+    QVERIFY(writeZip(path, files));
+    QByteArray zip = WorkDir::readFile(path);
+    QVERIFY(edit(&zip));
+    QVERIFY(WorkDir::writeFile(path, zip));
+    const QList<Finding> findings = SkinArchiveCheck::runFile(path);
+    expected.sort();
+    QVERIFY2(rendered(findings) == expected, qPrintable(details(findings)));
+}
+
+// clang-format off
+// Of an entry that is no picture only the first bytes are kept: a rule that
+// needs only its format reads them, one that needs all of it unpacks it
+// again.
+void TestSkinArchiveCheck::largeLumps_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QStringList>("expected");
+    const QString a5 = "sprites/standing/BLS7A5.png";
+    const auto row = [](const char* name, Edit edit, QStringList expected) {
+        QTest::newRow(name) << edit << expected;
+    };
+    row("a sound of 1 MB", [](Files& f) {
+        f["sounds/boots.wav"] = {wave + QByteArray(1 << 20, '\x80')};
+    }, {});
+    row("1 MB of text as a sound", [](Files& f) {
+        f["sounds/boots.wav"] = {QByteArray(1 << 20, 't')};
+    }, {"damaged 34 sounds/boots.wav"});
+    // The definitions stand after 100 KB of comments.
+    row("SNDINFO of 100 KB naming a missing file", [](Files& f) {
+        f["SNDINFO.txt"] = {QByteArray(100 << 10, ';') + "\n" + sndInfo("gone.wav")};
+    }, {"damaged 30 SNDINFO.txt"});
+    // Its column table reaches past the first bytes.
+    row("a Doom-format sprite of 66 KB", [=](Files& f) { f[a5] = {doomPatch(256)}; }, {});
+}
+// clang-format on
+
+void TestSkinArchiveCheck::largeLumps()
+{
+    QFETCH(Edit, edit);
+    QFETCH(QStringList, expected);
+    WorkDir dir;
+    Files files = soundSkin();
+    edit(files);
+    const QString path = dir.filePath("blues-skin.pk3");
+    QVERIFY(writeZip(path, files));
+    const QList<Finding> findings = SkinArchiveCheck::runFile(path);
+    expected.sort();
+    QVERIFY2(rendered(findings) == expected, qPrintable(details(findings)));
+}
+
+// What one check unpacks is counted by the sizes the archive lists, before
+// anything is unpacked: an entry that would take the total past the cap is
+// not read, and a later, smaller one that fits still is.
+void TestSkinArchiveCheck::unpackCap()
+{
+    WorkDir dir;
+    const QString path = dir.filePath("blues-skin.pk3");
+    QVERIFY(writeZip(path, {{"sounds/a.wav", {wave + QByteArray(584, 'a')}},
+                            {"sounds/b.wav", {wave + QByteArray(484, 'b')}},
+                            {"sounds/c.wav", {wave + QByteArray(284, 'c')}}}));
+    ArchiveContents contents;
+    QString error;
+    QVERIFY2(ArchiveContents::load(path, &contents, &error, 1000), qPrintable(error));
+    QCOMPARE(contents.entries.size(), 3);
+    QVERIFY(contents.entries.at(0).dataRead);
+    QVERIFY(!contents.entries.at(1).dataRead);
+    QVERIFY(contents.entries.at(2).dataRead);
+    QCOMPARE(contents.data(2), wave + QByteArray(284, 'c'));
+    QCOMPARE(contents.entries.at(1).readError,
+             "Cannot read 'sounds/b.wav' in '" + path
+                 + "': with the entries before it, 1.07 KiB would be unpacked (this one alone "
+                   "takes 500 bytes), and one check unpacks at most 1000 bytes");
 }
 
 void TestSkinArchiveCheck::archiveFormats_data()

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/distancetransform.h"
 #include "editor/offsetalign.h"
+#include "editor/skinalign.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
 
 #include <cmath>
+
+Q_DECLARE_METATYPE(SpriteOffset)
 
 // "Align to Anchors" on small drawn sets, each built so that one step of the
 // rule decides the result: a wrong estimate, bias, floor or fallback moves
@@ -26,6 +29,9 @@ private slots:
     void floor_data();
     void floor();
     void noAnchorKeepsBottomCentre();
+    void predictionsStayWithinTheLimit_data();
+    void predictionsStayWithinTheLimit();
+    void skinAlignStaysWithinTheLimit();
 };
 
 namespace {
@@ -328,6 +334,74 @@ void TestOffsetAlign::noAnchorKeepsBottomCentre()
     QCOMPARE(out.at(2).estimate, Estimate::BottomCentre);
     QCOMPARE(out.at(2).offset.x, 3);
     QCOMPARE(out.at(2).offset.y, 2);
+}
+
+// Anchors near the limit: a 20 x 30 block, `margin` columns of air on its
+// left, at `offset`; a 20 x 10 block, rows 10 to 19 of a picture 30 tall,
+// to predict. Offsets past -32767..32767 are read by the game as 0 and
+// refused by the project file: the prediction stops at the limit.
+void TestOffsetAlign::predictionsStayWithinTheLimit_data()
+{
+    QTest::addColumn<int>("margin");
+    QTest::addColumn<SpriteOffset>("offset");
+    QTest::addColumn<SpriteOffset>("predicted");
+    // The anchors stand on the floor: left 32960 and top -32770 unbounded.
+    QTest::newRow("right and above")
+        << 0 << SpriteOffset{32760, -32760} << SpriteOffset{32767, -32767};
+    // They hang from above: left -32960 and top 32770 unbounded.
+    QTest::newRow("left and below")
+        << 200 << SpriteOffset{-32760, 32760} << SpriteOffset{-32767, 32767};
+}
+
+void TestOffsetAlign::predictionsStayWithinTheLimit()
+{
+    QFETCH(int, margin);
+    QFETCH(SpriteOffset, offset);
+    QFETCH(SpriteOffset, predicted);
+    const QImage block = blocks(QSize(margin + 20, 30), {QRect(margin, 0, 20, 30)});
+    // The sprite's box lies 200 columns right of the anchors' when they
+    // have no margin, at the same column when they have.
+    const QImage wide = blocks(QSize(220, 30), {QRect(200 - margin, 10, 20, 10)});
+    QVector<AlignPicture> set{anchor(block, 1, offset, 'A'), anchor(block, 2, offset, 'A'),
+                              anchor(block, 3, offset, 'A'), sprite(wide, 2, 'B')};
+    const QVector<OffsetAlign::Result> out = OffsetAlign::align(set);
+    checkAnchorsKept(set, out);
+    QCOMPARE(out.last().estimate, Estimate::Core);
+    QCOMPARE(out.last().offset.x, predicted.x);
+    QCOMPARE(out.last().offset.y, predicted.y);
+}
+
+// On a skin's grid: every predicted view, the mirrored side of a pair that
+// takes the prediction along, and a new pick.
+void TestOffsetAlign::skinAlignStaysWithinTheLimit()
+{
+    const QImage anchorImage = blocks(QSize(220, 30), {QRect(200, 0, 20, 30)});
+    const QImage spriteImage = blocks(QSize(20, 30), {QRect(0, 10, 20, 10)});
+    SkinInput input;
+    input.rotationMode = 5;
+    input.frames = QStringList{"A", "B", "C"};
+    for (const QString& frame : input.frames)
+        for (int digit = 0; digit < 8; ++digit) {
+            const QString key = frame + QString::number(digit);
+            input.grid[key].first = key + ".png";
+            if (frame != "C" && digit <= 4)
+                input.offsets[key][0] = SpriteOffset{-32760, 32760};
+        }
+    const SkinAlign::ReadImage read = [&](const QString& path) {
+        return path.startsWith('C') ? spriteImage : anchorImage;
+    };
+    SkinAlign::Predicted predicted;
+    const SkinAlign::Outcome outcome = SkinAlign::alignAll(input, &predicted, read);
+    QCOMPARE(outcome.anchors, 10);
+    QCOMPARE(outcome.aligned, 5);
+    for (int digit = 0; digit <= 4; ++digit)
+        QCOMPARE(input.offsets["C" + QString::number(digit)][0], SpriteOffset({-32767, 32767}));
+    // x' = 20 - x - 1 would be 32786.
+    for (int digit = 5; digit < 8; ++digit)
+        QCOMPARE(input.offsets["C" + QString::number(digit)][0], SpriteOffset({32767, 32767}));
+    input.offsets.remove("C2");
+    QCOMPARE(SkinAlign::placeNew(input, {"C2", 0}, predicted, read),
+             std::optional<SpriteOffset>({-32767, 32767}));
 }
 
 QTEST_GUILESS_MAIN(TestOffsetAlign)

@@ -4,7 +4,9 @@
 // the animation's pace and the order of fast fill.
 #include "editor/animationclock.h"
 #include "editor/fastfill.h"
+#include "editor/frameoffsets.h"
 #include "editor/offsetedits.h"
+#include "editor/offsetpreset.h"
 #include "editor/offsetpreview.h"
 #include "editor/relativechange.h"
 #include "skin/offsetrule.h"
@@ -31,6 +33,8 @@ private slots:
     void fastFillOrder();
     void fastFillFollowsEachFramesKind();
     void relativeChangeAddsUpMoves();
+    void offsetsStayWithinTheLimit_data();
+    void offsetsStayWithinTheLimit();
 };
 
 namespace {
@@ -60,7 +64,22 @@ QImage filled(int width, int height, QRgb colour)
 const QRgb red = qRgb(255, 0, 0);
 const QRgb blue = qRgb(0, 0, 255);
 
+// Slots near the limit: B0's file carries 32000, 29; C0 is 70000 x 90000
+// pixels; every other slot 20 x 30.
+Images limitImages()
+{
+    Images images;
+    images.own.insert("B0/0", {QSize(20, 30), SpriteOffset{32000, 29}});
+    images.own.insert("C0/0", {QSize(70000, 90000), std::nullopt});
+    return images;
+}
+
+// One edit on fresh offsets; the slot's offsets afterwards.
+using LimitEdit = std::function<SpriteOffset(OffsetEdits&)>;
+
 }  // namespace
+
+Q_DECLARE_METATYPE(LimitEdit)
 
 void TestOffsetEdits::nudgesAndDrags()
 {
@@ -347,6 +366,87 @@ void TestOffsetEdits::relativeChangeAddsUpMoves()
     change.clear();
     QCOMPARE(change.total(), SpriteOffset());
     QVERIFY(change.madeAt().isEmpty());
+}
+
+// clang-format off
+// However far past the limit an edit would take them, offsets stay within
+// what the project file and the game accept: -32767 to 32767.
+void TestOffsetEdits::offsetsStayWithinTheLimit_data()
+{
+    QTest::addColumn<LimitEdit>("edit");
+    QTest::addColumn<QString>("offset");
+    const GridSlot a0{"A0", 0}, a1{"A1", 0}, a7{"A7", 0}, b0{"B0", 0}, c0{"C0", 0};
+    const auto row = [](const char* name, LimitEdit edit, const char* offset) {
+        QTest::newRow(name) << edit << QString(offset);
+    };
+    row("typed or dragged past it", [=](OffsetEdits& e) {
+        e.set(a0, {40000, -40000});
+        return e.effective(a0);
+    }, "32767,-32767");
+    row("nudged past it", [=](OffsetEdits& e) {
+        e.set(a0, {32767, -32767});
+        e.nudge(a0, -5, 5);
+        return e.effective(a0);
+    }, "32767,-32767");
+    row("nudged past it, mirrored", [=](OffsetEdits& e) {
+        e.set(a0, {32767, 0});
+        e.nudge(a0, 3, 0, true);
+        return e.effective(a0);
+    }, "32767,0");
+    row("pasted from past it", [=](OffsetEdits& e) {
+        e.paste(a0, {50000, -50000}, OffsetEdits::Axes::Both);
+        return e.effective(a0);
+    }, "32767,-32767");
+    row("moved past it", [=](OffsetEdits& e) {
+        e.set(a0, {32700, -32700});
+        e.move({a0}, {100, -100});
+        return e.effective(a0);
+    }, "32767,-32767");
+    row("a relative change applied past it", [=](OffsetEdits& e) {
+        e.applyTo(a0, {b0}, OffsetEdits::Apply::Relative, {1000, 0});
+        return e.effective(b0);
+    }, "32767,29");
+    // x' = 20 - x - 1.
+    row("the mirrored side of a pair past it", [=](OffsetEdits& e) {
+        e.set(a1, {-32767, 5});
+        e.keepPairMirrored(a1, 5);
+        return e.effective(a7);
+    }, "32767,5");
+    row("a preset on a picture of 70000 x 90000", [=](OffsetEdits& e) {
+        OffsetPreset::apply(e, OffsetPreset::Kind::Centred, {c0}, limitImages());
+        return e.effective(c0);
+    }, "32767,32767");
+    row("a frame pasted relative past it", [=](OffsetEdits& e) {
+        e.set(a0, {10 + 1000, 29});
+        SkinInput kinds;
+        kinds.rotationMode = 1;
+        const FrameOffsets::Copied copied = FrameOffsets::copy(e, "A", 0, 1, false);
+        FrameOffsets::paste(e, copied, {"B"}, 0, OffsetEdits::Apply::Relative, kinds);
+        return e.effective(b0);
+    }, "32767,29");
+    // Each move spans the whole range: added up they would overflow.
+    row("a relative change of many moves", [=](OffsetEdits& e) {
+        RelativeChange change;
+        for (int i = 0; i < 40000; ++i)
+            change.moved(a0, {-32767, 0}, {32767, 0});
+        e.move({a0}, change.total());
+        return e.effective(a0);
+    }, "32767,29");
+}
+// clang-format on
+
+void TestOffsetEdits::offsetsStayWithinTheLimit()
+{
+    QFETCH(LimitEdit, edit);
+    QFETCH(QString, offset);
+    SkinOffsets offsets;
+    OffsetEdits edits(offsets, limitImages());
+    QCOMPARE(name(edit(edits)), offset);
+    // What is stored is what the project file accepts.
+    for (const auto& pair : qAsConst(offsets))
+        for (const std::optional<SpriteOffset>& set : pair)
+            if (set)
+                QVERIFY(qAbs(set->x) <= 32767 && qAbs(set->y) <= 32767);
 }
 
 QTEST_GUILESS_MAIN(TestOffsetEdits)

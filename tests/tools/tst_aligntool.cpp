@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(SpriteOffset)
+
 // morvadel-align as built: its offsets against the alignment the window runs
 // on the same pictures, the files it writes, and the mistakes that stop it
 // before it writes anything.
@@ -22,6 +24,8 @@ private slots:
     void alignsLikeTheWindow();
     void badInputWritesNothing_data();
     void badInputWritesNothing();
+    void offsetsAtTheLimit_data();
+    void offsetsAtTheLimit();
 };
 
 namespace {
@@ -224,6 +228,54 @@ void TestAlignTool::badInputWritesNothing()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QString());
     QCOMPARE(WorkDir::snapshot(), before);
+}
+
+// Anchors near the limit: a 20 x 30 block, `margin` columns of air on its
+// left, at `anchor`; troob2 a 20 x 10 block, rows 10 to 19 of a picture 30
+// tall, 200 columns right of the anchors' box when they have no margin.
+// Its prediction stops at the edge of what the game reads, and its grAb
+// carries that: the game would read an offset past it as 0.
+void TestAlignTool::offsetsAtTheLimit_data()
+{
+    QTest::addColumn<int>("margin");
+    QTest::addColumn<SpriteOffset>("anchor");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("right and above")
+        << 0 << SpriteOffset{32760, -32760} << "troob2.png 32767 -32767 core";
+    QTest::newRow("left and below")
+        << 200 << SpriteOffset{-32760, 32760} << "troob2.png -32767 32767 core";
+}
+
+void TestAlignTool::offsetsAtTheLimit()
+{
+    QFETCH(int, margin);
+    QFETCH(SpriteOffset, anchor);
+    QFETCH(QString, line);
+    WorkDir work(false, false);
+    QImage block(margin + 20, 30, QImage::Format_ARGB32);
+    block.fill(Qt::transparent);
+    QImage sprite(220, 30, QImage::Format_ARGB32);
+    sprite.fill(Qt::transparent);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 20; ++x) {
+            block.setPixel(margin + x, y, qRgba(180, 40, 40, 255));
+            if (y >= 10 && y < 20)
+                sprite.setPixel(200 - margin + x, y, qRgba(180, 40, 40, 255));
+        }
+    QStringList arguments{"--out", "aligned"};
+    for (const char* name : {"trooa1.png", "trooa2.png", "trooa3.png"}) {
+        QVERIFY(WorkDir::writeFile(work.filePath(name), pngOf(block, anchor)));
+        arguments << name;
+    }
+    QVERIFY(WorkDir::writeFile(work.filePath("troob2.png"), pngOf(sprite, std::nullopt)));
+    const ToolRun run = align(arguments << "troob2.png");
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(lines(run.out).last(), line);
+    const std::optional<SpriteOffset> grab =
+        GrabChunk::read(WorkDir::readFile(work.filePath("aligned/troob2.png")));
+    QVERIFY(grab);
+    QCOMPARE(QStringLiteral("troob2.png %1 %2 core").arg(grab->x).arg(grab->y), line);
 }
 
 QTEST_GUILESS_MAIN(TestAlignTool)

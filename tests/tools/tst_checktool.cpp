@@ -8,6 +8,7 @@
 #include "tests/support/zipcontents.h"
 #include "tests/support/zipedit.h"
 
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,10 +35,17 @@ private slots:
     void commandLine();
     void notAnArchiveFile_data();
     void notAnArchiveFile();
+    void underMemoryLimit_data();
+    void underMemoryLimit();
 
 private:
+    // An archive with three entries of 250 MB, a sound, a picture and what
+    // may be a Doom-format picture, each a header and zeros, made on first
+    // use: a few hundred kilobytes packed.
+    QString largeEntries();
+
     std::unique_ptr<WorkDir> dir;
-    QString clean, fatal, damaged, noted, many, usesGame, gameWad;
+    QString clean, fatal, damaged, noted, many, usesGame, gameWad, large;
 };
 
 namespace {
@@ -416,6 +424,100 @@ void TestCheckTool::notAnArchiveFile()
                       + "': " + reason
                       + " — in the game: The game does not load it as an archive; the skin is "
                         "missing.\n");
+}
+
+QString TestCheckTool::largeEntries()
+{
+    if (!large.isEmpty())
+        return large;
+    const QString path = dir->filePath("large-entries.zip");
+    if (!QFile::copy(clean, path))
+        return QString();
+    QByteArray bytes(250000000, '\0');
+    bytes.replace(0, 16, QByteArray("RIFF\xf8\x77\xe6\x0eWAVEfmt ", 16));
+    if (!zipedit::put(path, "sound", bytes, 1))
+        return QString();
+    bytes.replace(0, 16, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16));
+    if (!zipedit::put(path, "picture", bytes, 1))
+        return QString();
+    // The first bytes of a Doom-format picture of 16 x 16: only the whole
+    // tells whether it is one.
+    bytes.replace(0, 16, QByteArray("\x10\0\x10\0\0\0\0\0\0\0\0\0\0\0\0\0", 16));
+    if (!zipedit::put(path, "patch", bytes, 1))
+        return QString();
+    large = path;
+    return large;
+}
+
+// Large entries are unpacked a piece at a time and never held whole, and no
+// more than 1 GiB of them in one check; an entry that has to be held whole
+// but finds no memory is a finding as well. Under an address space that
+// cannot hold one of them whole, the check still ends with its findings.
+void TestCheckTool::underMemoryLimit_data()
+{
+    // sounds/ get the sound, .png the picture, the rest the Doom-format one.
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("lines");  // after "<archive>: ", %1 the archive
+    const auto unread = [](const QString& entry, const QString& reason) {
+        return entry + ": note: Its data could not be checked: Cannot read '" + entry
+               + "' in '%1': " + reason
+               + " — in the game: The game may read it; nothing is known of its content.";
+    };
+    const QString pastCap = "with the entries before it, 1.16 GiB would be unpacked (this one "
+                            "alone takes 238.42 MiB), and one check unpacks at most 1.00 GiB";
+    QStringList sounds;
+    for (int i = 0; i < 6; ++i)
+        sounds << QStringLiteral("sounds/big%1.wav").arg(i);
+    QTest::newRow("six sounds of 250 MB")
+        << sounds
+        << QStringList{unread("sounds/big4.wav", pastCap), unread("sounds/big5.wav", pastCap)};
+    QTest::newRow("a picture of 250 MB")
+        << QStringList{"graphics/BIGPIC.png"}
+        << QStringList{unread("graphics/BIGPIC.png",
+                              "there is not enough memory to unpack its 238.42 MiB")};
+    QTest::newRow("a lump of 250 MB read whole by a rule")
+        << QStringList{"graphics/BIGLUMP.lmp"}
+        << QStringList{"note: The archive could not be checked to the end: there is not enough "
+                       "memory to unpack its lumps. — in the game: Nothing is known of what the "
+                       "game makes of it."};
+}
+
+void TestCheckTool::underMemoryLimit()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than the limit allows");
+#endif
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, lines);
+    const QString from = largeEntries();
+    QVERIFY(!from.isEmpty());
+    const QString path = dir->filePath("large-skin.pk3");
+    QFile::remove(path);
+    QVERIFY(QFile::copy(clean, path));
+    for (const QString& entry : entries) {
+        const char* kind = entry.startsWith("sounds/") ? "sound"
+                           : entry.endsWith(".png")    ? "picture"
+                                                       : "patch";
+        QVERIFY(zipedit::copy(path, entry, from, kind));
+    }
+    QVERIFY(QFileInfo(path).size() < 10 << 20);
+
+    // 256 MiB: the program fits, one of the entries whole does not.
+    QProcess process;
+    process.start("/bin/sh", {"-c", "ulimit -v 262144 && exec \"$0\" \"$1\"", tool, path});
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        QFAIL("morvadel-check did not end within 60 s");
+    }
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QString());
+    QCOMPARE(process.exitCode(), 0);
+    QStringList expected;
+    for (const QString& line : lines)
+        expected << path + ": " + QString(line).replace("%1", path);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+             expected);
 }
 
 QTEST_GUILESS_MAIN(TestCheckTool)

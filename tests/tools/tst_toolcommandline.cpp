@@ -2,7 +2,7 @@
 #include <QProcess>
 #include <QtTest>
 
-// The command lines of both tools: help, version and the mistakes that stop
+// The command lines of the tools: help, version and the mistakes that stop
 // them before they touch a file.
 class TestToolCommandLine : public QObject {
     Q_OBJECT
@@ -10,6 +10,8 @@ class TestToolCommandLine : public QObject {
 private slots:
     void commandLine_data();
     void commandLine();
+    void undecodableOutFolder_data();
+    void undecodableOutFolder();
 };
 
 // clang-format off
@@ -105,6 +107,48 @@ void TestToolCommandLine::commandLine()
                  qPrintable(stdOut));
     QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()), err);
     // Nothing is made for a command line that does not run.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// An --out folder whose name's bytes the locale's encoding cannot read
+// reaches a tool as another name, with U+FFFD for the bad byte: each tool
+// refuses it in the words it has for such an input name, and makes nothing.
+void TestToolCommandLine::undecodableOutFolder_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("command");  // for /bin/sh, the tool as $0
+    const struct {
+        const char* name;
+        const char* path;
+        const char* input;
+    } tools[] = {{"morvadel-pack", MORVADEL_PACK, "skin.json"},
+                 {"morvadel-slice", MORVADEL_SLICE, "sheet.png"},
+                 {"morvadel-align", MORVADEL_ALIGN, "trooa1.png"}};
+    for (const auto& t : tools) {
+        QTest::addRow("%s --out DIR", t.name)
+            << QString::fromLatin1(t.path)
+            << QStringLiteral("exec \"$0\" %1 --out \"$(printf 'out\\377')\"").arg(t.input);
+        QTest::addRow("%s --out=DIR", t.name)
+            << QString::fromLatin1(t.path)
+            << QStringLiteral("exec \"$0\" %1 \"--out=$(printf 'out\\377')\"").arg(t.input);
+    }
+}
+
+void TestToolCommandLine::undecodableOutFolder()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, command);
+    QTemporaryDir dir;
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start("/bin/sh", {"-c", command, tool});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()), QString());
+    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()),
+             QFileInfo(tool).fileName()
+                 + ": Cannot create the folder 'out\uFFFD': the name is not valid UTF-8.\n");
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
